@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 const char kUsageLine1[] = "Usage: quendar.exe [num_of_generators] [num_of_particles]\n";
@@ -15,6 +16,12 @@ namespace {
 // before the command line is read, so isspace is not used.
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+[[noreturn]] void exitWithUsageText(int status) {
+    std::fputs(kUsageLine1, stdout);
+    std::fputs(kUsageLine2, stdout);
+    std::exit(status);
 }
 
 }  // namespace
@@ -42,8 +49,13 @@ int32_t readNumber(const char *text) {
 }
 
 CommandLine readCommandLine(int argc, const char *const *argv) {
-    CommandLine result{false, kDefaultGenerators, kDefaultParticles};
+    CommandLine result{false, false, kDefaultGenerators, kDefaultParticles};
     if (argc == 1) return result;
+    if (argc == 2 && argv[1] != nullptr &&
+        (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        result.help = true;
+        return result;
+    }
     if (argc != 3) {
         result.usage = true;
         return result;
@@ -58,8 +70,6 @@ bool acceptedGeneratorCount(int32_t numGenerators) {
     return numGenerators >= 1 && numGenerators <= 3;
 }
 
-void exitWithUsage() {
-    std::fputs(kUsageLine1, stdout);
-    std::fputs(kUsageLine2, stdout);
-    std::exit(2);
-}
+void exitWithUsage() { exitWithUsageText(2); }
+
+void exitWithHelp() { exitWithUsageText(0); }

@@ -1,6 +1,6 @@
 #pragma once
-// The program's command line: no arguments, or num_of_generators then
-// num_of_particles. Plain reading with no toolkit in it, so that a fuzz
+// The program's command line: no arguments, num_of_generators then
+// num_of_particles, or a request for help. Plain reading with no toolkit in it, so that a fuzz
 // target can link this file pair alone.
 
 #include <cstdint>
@@ -13,8 +13,12 @@
 int32_t readNumber(const char *text);
 
 struct CommandLine {
-    // True when the argument count is neither 1 nor 3, or num_of_particles
-    // is below 300: the usage text answers it.
+    // True when the one argument is --help or -h: the usage text answers it,
+    // and asking is no error.
+    bool help;
+    // True when the command line is no help request and the argument count is
+    // neither 1 nor 3, or num_of_particles is below 300: the usage text
+    // answers it as an error.
     bool usage;
     // As read; checked against 1 .. 3 only once the particle system exists.
     int32_t numGenerators;
@@ -34,3 +38,7 @@ extern const char kUsageLine2[];
 // Writes the usage strings to standard output and ends the process with
 // status 2, the conventional status of a command-line error.
 [[noreturn]] void exitWithUsage();
+
+// Writes the usage strings to standard output and ends the process with
+// status 0: the user asked for them.
+[[noreturn]] void exitWithHelp();

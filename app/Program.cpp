@@ -32,6 +32,11 @@ int runProgram(int argc, char **argv, const ProgramHooks *hooks) {
     if (hooks == nullptr) hooks = &none;
 
     // Initialise.
+    // 0. A request for help needs no window: answered before the toolkit
+    //    starts, so that it works without a display too. Step 3 answers it
+    //    when the toolkit's own options came first.
+    if (readCommandLine(argc, argv).help) exitWithHelp();
+
     // 1. The toolkit first: it takes its own options (-display ...) out of
     //    argc and argv before the command line is looked at.
     //    A launcher may pass no arguments at all, not even the path.
@@ -42,6 +47,7 @@ int runProgram(int argc, char **argv, const ProgramHooks *hooks) {
 
     // 3. The command line, the particle system and the generators.
     const CommandLine commandLine = readCommandLine(argc, argv);
+    if (commandLine.help) exitWithHelp();
     if (commandLine.usage) exitWithUsage();
     particleSystem = createParticleSystem(commandLine.numParticles);
     if (particleSystem == nullptr) {

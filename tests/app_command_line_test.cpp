@@ -52,33 +52,50 @@ TEST(ReadNumber, AgreesWithAtoiInRange) {
     for (const char *text : texts) EXPECT_EQ(readNumber(text), std::atoi(text)) << text;
 }
 
-TEST(ReadCommandLine, CountsAndParticleFloor) {
+TEST(ReadCommandLine, CountsParticleFloorAndHelp) {
     struct Case {
         std::vector<const char *> args;   // without the program's path
+        bool help;
         bool usage;
         int32_t generators, particles;
     };
     const Case cases[] = {
-        {{}, false, 1, 400},
-        {{"3", "300"}, false, 3, 300},
-        {{"2abc", "500"}, false, 2, 500},
-        {{"4", "500"}, false, 4, 500},   // the generator count is checked later
-        {{"0", "500"}, false, 0, 500},
-        {{"3", "299"}, true, 3, 299},
-        {{"3", "-300"}, true, 3, -300},
-        {{"1", "abc"}, true, 1, 0},
-        {{"", ""}, true, 0, 0},
-        {{"2", "99999999999999999999"}, false, 2, INT_MAX},
-        {{"3", "-99999999999999999999"}, true, 3, INT_MIN},
-        {{"1"}, true, 1, 400},
-        {{"1", "400", "x"}, true, 1, 400},
+        {{}, false, false, 1, 400},
+        {{"3", "300"}, false, false, 3, 300},
+        {{"2abc", "500"}, false, false, 2, 500},
+        {{"4", "500"}, false, false, 4, 500},   // the generator count is checked later
+        {{"0", "500"}, false, false, 0, 500},
+        {{"3", "299"}, false, true, 3, 299},
+        {{"3", "-300"}, false, true, 3, -300},
+        {{"1", "abc"}, false, true, 1, 0},
+        {{"", ""}, false, true, 0, 0},
+        {{"2", "99999999999999999999"}, false, false, 2, INT_MAX},
+        {{"3", "-99999999999999999999"}, false, true, 3, INT_MIN},
+        {{"1"}, false, true, 1, 400},
+        {{"1", "400", "x"}, false, true, 1, 400},
+        // Help is the one argument exactly; anything near it is an error.
+        {{"--help"}, true, false, 1, 400},
+        {{"-h"}, true, false, 1, 400},
+        {{"--help", "300"}, false, false, 0, 300},   // then refused for 0 generators
+        {{"1", "--help"}, false, true, 1, 0},
+        {{"-h", "-h"}, false, true, 0, 0},
+        {{"-help"}, false, true, 1, 400},
+        {{"--HELP"}, false, true, 1, 400},
+        {{"--h"}, false, true, 1, 400},
+        {{"-H"}, false, true, 1, 400},
+        {{"--help="}, false, true, 1, 400},
+        {{" --help"}, false, true, 1, 400},
+        {{"-"}, false, true, 1, 400},
+        {{"--"}, false, true, 1, 400},
     };
     for (const Case &c : cases) {
         std::vector<const char *> argv{"quendar"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         const CommandLine line = readCommandLine(static_cast<int>(argv.size()), argv.data());
-        EXPECT_EQ(line.usage, c.usage) << c.args.size() << " arguments";
-        if (c.usage) continue;
+        const char *first = c.args.empty() ? "" : c.args[0];
+        EXPECT_EQ(line.help, c.help) << c.args.size() << " arguments, first \"" << first << '"';
+        EXPECT_EQ(line.usage, c.usage) << c.args.size() << " arguments, first \"" << first << '"';
+        if (c.usage || c.help) continue;
         EXPECT_EQ(line.numGenerators, c.generators);
         EXPECT_EQ(line.numParticles, c.particles);
     }

@@ -1,8 +1,9 @@
 // Fuzzes the program's command line with arbitrary argument vectors: the
 // input, split at zero bytes, is argv[1..]. Each number must read as the C
 // library's strtoll reads it in base 10 (white space, one sign, digits),
-// saturated to int32; the usage decision must follow the argument count and
-// the particle count alone.
+// saturated to int32; help must be exactly one argument --help or -h, and
+// otherwise the usage decision must follow the argument count and the
+// particle count alone.
 
 #include "app/CommandLine.h"
 #include "tests/fuzz/FuzzArguments.h"
@@ -36,7 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             failInvariant("a number reads differently from strtoll saturated to int32");
 
     const CommandLine line = readCommandLine(argc, argv);
-    if (argc == 1) {
+    const bool help = argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
+    if (line.help != help) failInvariant("help decided wrongly");
+    if (help) {
+        if (line.usage) failInvariant("help taken for an error");
+    } else if (argc == 1) {
         if (line.usage || line.numGenerators != 1 || line.numParticles != 400) failInvariant("defaults wrong");
     } else if (argc != 3) {
         if (!line.usage) failInvariant("accepted a wrong argument count");

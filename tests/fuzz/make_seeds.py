@@ -31,7 +31,7 @@ for i, line in enumerate(lines):
 # The program's command line: the same shape, atoi-like readings.
 program_lines = [b"", b"1\0" b"400", b"3\0" b"300", b"3\0" b"299", b"2abc\0" b"500", b" +2\0" b" 400",
                  b"2\0" b"99999999999999999999", b"-2147483649\0" b"400", b"4\0" b"500", b"1",
-                 b"1\0" b"2\0" b"3", b"\t\n 3x\0" b"-0300"]
+                 b"1\0" b"2\0" b"3", b"\t\n 3x\0" b"-0300", b"--help", b"-h"]
 for i, line in enumerate(program_lines):
     write(f"cli_fuzz/seed{i:02d}", line)
 

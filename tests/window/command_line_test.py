@@ -1,6 +1,6 @@
 """quendar's command line, run as a subprocess under a private Xvfb: the
 toolkit starts before the arguments are read, so even a usage case needs a
-display.
+display. A request for help is the exception: it is answered first.
 
 usage: command_line_test.py PATH_TO_QUENDAR
 """
@@ -41,12 +41,33 @@ class CommandLineTest(xh.SharedDisplayTest):
             ["-2147483648", "500"],
             ["99999999999999999999", "500"],
             ["3", "-99999999999999999999"],
+            # Near a request for help, but none.
+            ["--help", "x"],
+            ["-h", "300"],
+            ["-help"],
+            ["--h"],
+            ["-H"],
         ]
         for args in cases:
             with self.subTest(args=args):
                 result = self.run_quendar(args)
                 self.assertEqual(result.stdout, USAGE)
                 self.assertEqual(result.returncode, 2)
+
+    def test_help_prints_exactly_the_usage_and_exits_0_with_or_without_a_display(self):
+        cases = [
+            (["--help"], {}),
+            (["-h"], {}),
+            (["--help"], {"DISPLAY": ""}),
+            (["-h"], {"DISPLAY": ":9999"}),
+            # After the toolkit's own option is taken out.
+            (["-display", self.x.name, "--help"], {"DISPLAY": ""}),
+        ]
+        for args, extra in cases:
+            with self.subTest(args=args, env=extra):
+                result = self.run_quendar(args, env=self.env(**extra))
+                self.assertEqual(result.stdout, USAGE)
+                self.assertEqual(result.returncode, 0, result.stderr)
 
     def test_accepted_command_lines_open_the_window_and_close_with_0(self):
         cases = [
