@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# CI stage: the Debian package, made and then tried as a user gets it.
+#   .ci/stage-package.sh BUILT_ROOT
+# BUILT_ROOT is the fresh root in which the README's test command has built
+# the tree (/root/quendar/build, RelWithDebInfo). There: install what cpack
+# needs, make the package, and run the build's own quendar-sim for reference.
+# Then, in a second fresh root that gets nothing but the package (apt-get
+# install ./quendar_*.deb), check that
+#   - quendar-sim 1 400 10 prints the build's 400 lines, byte for byte;
+#   - /usr/bin/quendar opens its window "Glimra" on an X server of the host
+#     and exits 0 when the window manager's close request comes;
+#   - man quendar and man quendar-sim render without a warning;
+#   - the desktop entry passes desktop-file-validate and its icon is there.
+# man-db and desktop-file-utils are installed only after the first two checks:
+# they bring libraries of their own, which could otherwise hide one the
+# package fails to depend on. The package is left in build-package/.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(dirname "$here")
+fresh=$here/fresh-root.sh
+
+[ $# -eq 1 ] || { echo "usage: .ci/stage-package.sh BUILT_ROOT" >&2; exit 2; }
+built=$1
+build=$built/root/quendar/build
+out=$repo/build-package
+# Seconds to wait for the installed program's window: a loaded 2-core machine
+# starting Qt and Mesa's software GL in a root it has never run in.
+window_deadline=300
+
+work=$(mktemp -d)
+second=$work/root
+xvfb_pid=
+quendar_pid=
+cleanup() {
+  local status=$?
+  if [ -n "$quendar_pid" ] && kill -0 "$quendar_pid" 2>/dev/null; then
+    kill -- "-$quendar_pid" 2>/dev/null || true   # its own process group
+    wait "$quendar_pid" 2>/dev/null || true
+  fi
+  [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
+  [ ! -d "$second" ] || "$fresh" destroy "$second" || status=1
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+
+started=$SECONDS
+phase() { echo "== package [$((SECONDS - started)) s]: $*"; }
+fail() { echo "PACKAGE FAILED: $*" >&2; exit 1; }
+
+phase "making the package in the built root"
+"$fresh" run "$built" --env DEBIAN_FRONTEND=noninteractive -- \
+  sh -c 'apt-get update -q && apt-get install -y -q --no-install-recommends dpkg-dev file'
+rm -f "$build"/quendar_*.deb
+"$fresh" run "$built" -- sh -c 'cd build && cpack -G DEB'
+"$fresh" run "$built" -- sh -c 'build/tools/quendar-sim 1 400 10 > build/quendar-sim-1-400-10.txt'
+debs=("$build"/quendar_*_amd64.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single quendar_*_amd64.deb"
+deb=$(basename "${debs[0]}")
+mkdir -p "$out"
+cp "${debs[0]}" "$out/"
+dpkg-deb --info "$out/$deb" | sed 's/^/    /'
+
+phase "installing $deb alone in a second fresh root"
+"$fresh" create "$second"
+# The run's working directory; the source is not needed there.
+mkdir -p "$second/root/quendar"
+cp "$out/$deb" "$second/root/quendar/"
+# Without recommended packages: the package's own dependencies must be enough.
+"$fresh" run "$second" --env DEBIAN_FRONTEND=noninteractive -- \
+  sh -c "apt-get update -q && apt-get install -y -q --no-install-recommends ./$deb"
+
+phase "quendar-sim 1 400 10 against the build's"
+"$fresh" run "$second" -- sh -c 'quendar-sim 1 400 10 > installed-1-400-10.txt'
+[ "$(wc -l < "$second/root/quendar/installed-1-400-10.txt")" -eq 400 ] || fail "quendar-sim printed no 400 lines"
+cmp "$build/quendar-sim-1-400-10.txt" "$second/root/quendar/installed-1-400-10.txt" ||
+  fail "the installed quendar-sim prints other lines than the build's"
+
+phase "/usr/bin/quendar opens its window on the host's display and exits 0 when closed"
+# Xvfb writes the display number it found free, then a line break.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp +extension GLX \
+  3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for ((i = 0; i < 600; i++)); do
+  [ "$(tail -c 1 "$work/display")" = "" ] && [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "the host's Xvfb ended"
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "the host's Xvfb did not start within 60 s"
+display=:$(head -n 1 "$work/display")
+# A process group of its own, so that a run that hangs can be ended whole.
+setsid "$fresh" run "$second" --bind /tmp/.X11-unix:/tmp/.X11-unix --env "DISPLAY=$display" -- \
+  /usr/bin/quendar &
+quendar_pid=$!
+DISPLAY=$display "$here/close-window.py" Glimra "$window_deadline" || fail "no window titled Glimra"
+status=0
+wait "$quendar_pid" || status=$?
+quendar_pid=
+[ "$status" -eq 0 ] || fail "quendar exited with status $status after its window was closed"
+
+phase "manual pages and desktop entry"
+"$fresh" run "$second" --env DEBIAN_FRONTEND=noninteractive -- \
+  apt-get install -y -q --no-install-recommends man-db desktop-file-utils
+for page in quendar quendar-sim; do
+  "$fresh" run "$second" --env MANWIDTH=80 -- \
+    sh -c "man --warnings $page > $page.txt 2> $page.warnings"
+  text=$second/root/quendar/$page.txt
+  if [ -s "$second/root/quendar/$page.warnings" ]; then
+    cat "$second/root/quendar/$page.warnings" >&2
+    fail "man $page warns"
+  fi
+  grep -q "^NAME" "$text" && grep -q "$page - " "$text" || fail "man $page shows no page"
+done
+sed 's/^/    /' "$second/root/quendar/quendar.txt" | head -12
+"$fresh" run "$second" -- desktop-file-validate /usr/share/applications/quendar.desktop ||
+  fail "the desktop entry does not validate"
+"$fresh" run "$second" -- sh -c \
+  'test "$(command -v quendar)" = /usr/bin/quendar && for s in 16 22 24 32 48 64 128 256; do
+     test -s /usr/share/icons/hicolor/${s}x$s/apps/quendar.png || exit 1; done' ||
+  fail "quendar is not on the PATH, or an icon is missing"
+
+phase "passed; $out/$deb"
