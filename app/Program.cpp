@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Keyboard.h"
+#include "app/ParticlePass.h"
 #include "app/Viewer.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Startup.h"
@@ -24,6 +25,7 @@ constexpr double kStepInterval = 0.01;
 SoSeparator *root = nullptr;               // one reference of ours, dropped at shutdown
 ParticleSystem *particleSystem = nullptr;  // owned; refers to the generators, which it never frees
 SoTimerSensor *stepTimer = nullptr;        // owned; scheduled once, never unscheduled
+ParticlePass particlePass{};               // used by the viewer's render action while it draws
 
 }  // namespace
 
@@ -86,8 +88,9 @@ int runProgram(int argc, char **argv, const ProgramHooks *hooks) {
     stepTimer->setInterval(SbTime(kStepInterval));
     stepTimer->schedule();
 
-    // 9. The viewer, shown.
+    // 9. The viewer, shown; it draws the translucent particles in one pass.
     toolkit::ExaminerViewer *viewer = createViewer(mainWindow, root);   // deleted at shutdown
+    startParticlePass(particlePass, viewer, root, particleGroup.group);
     if (hooks->viewerShown != nullptr) hooks->viewerShown(hooks->data, mainWindow, viewer, *particleSystem);
 
     // 10. The frame-rate display.
