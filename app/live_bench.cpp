@@ -2,14 +2,17 @@
 // a while under the current display, then closed; prints how fast it went.
 //   quendar-live-bench [--straightforward] num_of_generators num_of_particles seconds
 // Prints one line on standard output:
-//   steps_per_second=X frames_per_second=Y startup_seconds=Z
+//   steps_per_second=X frames_per_second=Y startup_seconds=Z step_ms=S frame_ms=F
 // steps and frames are counted over the SECONDS that follow the end of the
 // first frame; startup_seconds runs from the start of the process (as the
-// kernel records it, to 10 ms) to the end of the first frame.
+// kernel records it, to 10 ms) to the end of the first frame. step_ms is the
+// mean time of one step in those SECONDS; frame_ms is the rest of them per
+// frame: drawing, swapping and the event loop (with the wait for the step
+// timer, where frames take less than its 10 ms).
 // --straightforward runs the step and warm-up of the benchmarks' plain
 // reference, with every particle's translation notifying the scene on each
-// write and the particle separators caching as Coin decides: the version to
-// compare against.
+// write, the particle separators caching as Coin decides and the particles
+// drawn through Coin's sorted pass: the version to compare against.
 // Exit status: 0 after the run, 1 without a display or without the memory
 // for the particles, 2 for a command line it cannot use.
 
@@ -111,10 +114,13 @@ struct Run {
     SoAlarmSensor *closeAlarm = nullptr;         // owned; lives until exit
 
     uint64_t frames = 0;          // frames begun so far
+    double stepSeconds = 0.0;     // spent in steps so far
     double firstFrameEnd = -1.0;  // boot seconds; negative until then
     uint64_t stepsAtStart = 0, framesAtStart = 0;
+    double stepSecondsAtStart = 0.0;
     double endTime = 0.0;
     uint64_t stepsAtEnd = 0, framesAtEnd = 0;
+    double stepSecondsAtEnd = 0.0;
 };
 
 // Reachable until exit, for LeakSanitizer: the sensors and the grid are
@@ -130,10 +136,17 @@ void straightforwardWarmUp(void *data, ParticleSystem &system, const ParticleGro
     baselineWarmUp(system, *r.grid);
 }
 
-void straightforwardTimer(void *data, SoSensor *) {
+// The step timer's callback in both modes, timed.
+void onStepTimer(void *data, SoSensor *sensor) {
     Run &r = *static_cast<Run *>(data);
-    baselineStep(*r.system, *r.grid);
-    ++r.system->stepCount;
+    const double start = bootSeconds();
+    if (r.straightforward) {
+        baselineStep(*r.system, *r.grid);
+        ++r.system->stepCount;
+    } else {
+        onTimer(r.system, sensor);
+    }
+    r.stepSeconds += bootSeconds() - start;
 }
 
 void onCloseAlarm(void *data, SoSensor *) {
@@ -141,6 +154,7 @@ void onCloseAlarm(void *data, SoSensor *) {
     r.endTime = bootSeconds();
     r.stepsAtEnd = r.system->stepCount;
     r.framesAtEnd = r.frames;
+    r.stepSecondsAtEnd = r.stepSeconds;
     toolkit::close(r.mainWindow);
 }
 
@@ -150,6 +164,7 @@ void onFirstFrameDone(void *data, SoSensor *) {
     r.firstFrameEnd = bootSeconds();
     r.stepsAtStart = r.system->stepCount;
     r.framesAtStart = r.frames;
+    r.stepSecondsAtStart = r.stepSeconds;
     r.closeAlarm = new SoAlarmSensor(onCloseAlarm, &r);
     r.closeAlarm->setTimeFromNow(SbTime(r.seconds));
     r.closeAlarm->schedule();
@@ -167,7 +182,11 @@ void onViewerShown(void *data, toolkit::Window mainWindow, toolkit::ExaminerView
     r.system = &system;
     r.mainWindow = mainWindow;
     r.firstFrameDone = new SoOneShotSensor(onFirstFrameDone, &r);
-    viewer->getGLRenderAction()->addPreRenderCallback(onFrame, &r);
+    SoGLRenderAction *action = viewer->getGLRenderAction();
+    action->addPreRenderCallback(onFrame, &r);
+    // The straightforward version draws the particles through Coin's own
+    // sorted pass: the program's in-place pass is taken off the action.
+    if (r.straightforward) action->setAbortCallback(nullptr, nullptr);
 }
 
 [[noreturn]] void usage() {
@@ -201,10 +220,8 @@ int main(int argc, char **argv) {
     ProgramHooks hooks{};
     hooks.data = &run;
     hooks.viewerShown = onViewerShown;
-    if (run.straightforward) {
-        hooks.warmUp = straightforwardWarmUp;
-        hooks.onTimer = straightforwardTimer;
-    }
+    hooks.onTimer = onStepTimer;
+    if (run.straightforward) hooks.warmUp = straightforwardWarmUp;
     // The program's own command line: its path, then the two counts.
     char *programArgs[] = {argv[0], argv[first], argv[first + 1], nullptr};
     int programArgc = 3;
@@ -217,8 +234,13 @@ int main(int argc, char **argv) {
 
     const double elapsed = run.endTime - run.firstFrameEnd;
     const double startup = run.processStart >= 0.0 ? run.firstFrameEnd - run.processStart : -1.0;
-    std::printf("steps_per_second=%.2f frames_per_second=%.2f startup_seconds=%.3f\n",
-                static_cast<double>(run.stepsAtEnd - run.stepsAtStart) / elapsed,
-                static_cast<double>(run.framesAtEnd - run.framesAtStart) / elapsed, startup);
+    const uint64_t steps = run.stepsAtEnd - run.stepsAtStart;
+    const uint64_t frames = run.framesAtEnd - run.framesAtStart;
+    const double stepping = run.stepSecondsAtEnd - run.stepSecondsAtStart;
+    std::printf("steps_per_second=%.2f frames_per_second=%.2f startup_seconds=%.3f step_ms=%.2f "
+                "frame_ms=%.2f\n",
+                static_cast<double>(steps) / elapsed, static_cast<double>(frames) / elapsed, startup,
+                steps > 0 ? 1e3 * stepping / static_cast<double>(steps) : 0.0,
+                frames > 0 ? 1e3 * (elapsed - stepping) / static_cast<double>(frames) : 0.0);
     return 0;
 }

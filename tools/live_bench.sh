@@ -1,11 +1,13 @@
 #!/bin/sh
 # quendar live against the straightforward version, under an Xvfb of its own
 # with Mesa's software GL: steps and frames a second of the default scene and
-# of 3 generators with 3000 particles, and the start-up to the first frame of
-# the default scene and of 3 generators with 12000 particles. Prints a table.
+# of 3 generators with 3000 and with 12000 particles, the time of a step and
+# the rest of the loop's time per frame for the two large scenes, and the
+# start-up to the first frame of the default scene and of 3 generators with
+# 12000 particles. Prints a table.
 #   tools/live_bench.sh [BUILD_DIR [SECONDS]]
 # BUILD_DIR defaults to build; SECONDS, the length of each timed run, to 25.
-# Takes about 4 minutes with the default 25 s, most of it the straightforward
+# Takes about 6 minutes with the default 25 s, most of it the straightforward
 # 12000-particle warm-up. Run it on an otherwise idle machine.
 set -eu
 
@@ -74,7 +76,9 @@ echo
 row scene measure quendar straightforward ratio
 row -------- ---------------------- ------------ --------------- ------
 
-for scene in "1 400" "3 3000"; do
+# The large scenes' step and frame times: lower is better. The largest
+# scene's start-up comes from its timed run.
+for scene in "1 400" "3 3000" "3 12000"; do
     set -- $scene
     ours=$(measure "$1" "$2" "$seconds")
     plain=$(measure "$1" "$2" "$seconds" --straightforward)
@@ -84,10 +88,21 @@ for scene in "1 400" "3 3000"; do
         b=$(figure $what "$plain")
         row "$name" "$what" "$a" "$b" "$(ratio "$a" "$b" 1)"
     done
+    if [ "$name" != 1x400 ]; then
+        for what in step_ms frame_ms; do
+            a=$(figure $what "$ours")
+            b=$(figure $what "$plain")
+            row "$name" "$what" "$a" "$b" "$(ratio "$a" "$b" 0)"
+        done
+    fi
+    if [ "$name" = 3x12000 ]; then
+        large_ours=$(figure startup_seconds "$ours")
+        large_plain=$(figure startup_seconds "$plain")
+    fi
 done
 
-# Start-up: the default scene three times each way (the median), the large
-# one once; one second of loop after the first frame suffices.
+# Start-up: the default scene three times each way (the median); one second
+# of loop after the first frame suffices.
 startup() {
     line=$(measure "$@")
     figure startup_seconds "$line"
@@ -98,6 +113,4 @@ b3=$(startup 1 400 1 --straightforward)
 a=$(median3 "$a1" "$a2" "$a3")
 b=$(median3 "$b1" "$b2" "$b3")
 row 1x400 startup_seconds "$a" "$b" "$(ratio "$a" "$b" 0)"
-a=$(startup 3 12000 1)
-b=$(startup 3 12000 1 --straightforward)
-row 3x12000 startup_seconds "$a" "$b" "$(ratio "$a" "$b" 0)"
+row 3x12000 startup_seconds "$large_ours" "$large_plain" "$(ratio "$large_ours" "$large_plain" 0)"

@@ -3,7 +3,7 @@
 # benchmarks (step and warm-up beside the straightforward reference, with
 # their ratios) and the live window (quendar-live-bench against its
 # straightforward mode, under an Xvfb of its own). Build first; run on an
-# otherwise idle machine. Takes about 10 minutes.
+# otherwise idle machine. Takes about 12 minutes.
 #   tools/performance.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."

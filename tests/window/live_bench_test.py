@@ -18,7 +18,7 @@ import xharness as xh
 BENCH = None
 
 LINE = re.compile(r"steps_per_second=(\d+\.\d+) frames_per_second=(\d+\.\d+) "
-                  r"startup_seconds=(\d+\.\d+)\n")
+                  r"startup_seconds=(\d+\.\d+) step_ms=(\d+\.\d+) frame_ms=(\d+\.\d+)\n")
 
 
 def run(args, env, timeout=xh.DEADLINE * 4):
@@ -41,10 +41,12 @@ class RunTest(unittest.TestCase):
                     out = result.stdout.decode()
                     match = LINE.fullmatch(out)
                     self.assertIsNotNone(match, out)
-                    steps, frames, startup = (float(v) for v in match.groups())
+                    steps, frames, startup, step_ms, frame_ms = (float(v) for v in match.groups())
                     self.assertGreater(steps, 0.0)
                     self.assertGreater(frames, 0.0)
                     self.assertGreater(startup, 0.0)
+                    self.assertGreater(step_ms, 0.0)
+                    self.assertGreater(frame_ms, 0.0)
                     self.assertNotIn(b"quendar-live-bench:", result.stderr)
 
     def test_particles_beyond_the_machine_are_refused_with_status_1(self):
