@@ -21,6 +21,12 @@
 // shapes, a separate back-face pass, particleGroup not last) Coin draws as
 // it always does.
 //
+// Within the pass each particle's transform is drawn by Coin, and the shared
+// sphere is drawn by Coin once a frame into a render cache (the display list
+// a separator with renderCaching ON keeps), which every other particle
+// calls: the same GL commands, without the cost of Coin's and the GL
+// driver's immediate mode for every particle.
+//
 // The hook is the render action's abort callback, which a separator calls
 // before traversing each child: it is Coin's one public place that sees
 // particleGroup about to be drawn during the ordinary traversal. A render
@@ -33,19 +39,19 @@
 #include <Inventor/actions/SoGLRenderAction.h>
 
 class SoGroup;
-class SoNode;
+class SoSeparator;
 
 struct ParticlePass {
     SoGLRenderAction *action;                  // the viewer's; calls onRenderNode
     const toolkit::ExaminerViewer *viewer;     // its draw styles
     const SoGroup *root;                       // held by start-up
-    SoNode *particleGroup;                     // held by root, its last child
+    SoSeparator *particleGroup;                // held by root, its last child
 };
 
 // Fills pass and makes onRenderNode, given pass, the abort callback of the
 // viewer's render action. pass must outlive every frame the viewer draws.
 void startParticlePass(ParticlePass &pass, toolkit::ExaminerViewer *viewer, const SoGroup *root,
-                       SoNode *particleGroup);
+                       SoSeparator *particleGroup);
 
 // True when particleGroup, about to be traversed by pass.action, may be drawn
 // in place: its pixels then equal those of Coin's sorted pass.
@@ -54,7 +60,7 @@ bool inPlaceMatchesSorted(const ParticlePass &pass);
 // Draws particleGroup now, during action's traversal, with the state that
 // action's sorted pass gives translucent shapes: additive blending, and the
 // depth writes that action allows among them (getDelayedObjDepthWrite).
-void drawInPlace(SoGLRenderAction *action, SoNode *particleGroup);
+void drawInPlace(SoGLRenderAction *action, SoSeparator *particleGroup);
 
 // The abort callback; data is the ParticlePass. Draws particleGroup in place
 // and prunes it from Coin's traversal when inPlaceMatchesSorted holds;
