@@ -39,6 +39,7 @@ for t in "${targets[@]}"; do
   "$cxx" "${flags[@]}" ${sources[$t]} -o "$out/$t" -lCoin
 done
 
+. tests/sanitizer/symbolizer.sh
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

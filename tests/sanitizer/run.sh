@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
+. tests/sanitizer/symbolizer.sh
 # Set before the build too: test discovery runs the sanitized binaries.
 # Status 86 marks a sanitizer report, apart from the programs' own 1 and 2.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:exitcode=86:strict_init_order=1:check_initialization_order=1}
