@@ -33,6 +33,36 @@ def wait_for(condition, what, deadline=DEADLINE, interval=0.1):
         time.sleep(interval)
 
 
+def find_window(connection, title):
+    """The mapped top-level window named title on connection's display, or None."""
+    root = connection.screen().root
+    try:
+        children = root.query_tree().children
+    except xerror.XError:
+        return None
+    for window in children:
+        try:
+            if window.get_wm_name() == title and \
+                    window.get_attributes().map_state == X.IsViewable:
+                return window
+        except xerror.XError:
+            continue
+    return None
+
+
+def close_window(connection, window):
+    """What a window manager sends when the user closes the window."""
+    wm_protocols = connection.intern_atom("WM_PROTOCOLS")
+    wm_delete = connection.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(
+        window=window, client_type=wm_protocols,
+        data=(32, [wm_delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event, event_mask=X.NoEventMask)
+    # A round trip, not only a flush: a client that disconnected right after
+    # a flush lost the request now and then on a loaded machine.
+    connection.sync()
+
+
 def private_runtime_dir(test):
     """A private XDG_RUNTIME_DIR (mode 0700, as Qt wants it) for one test,
     removed when the test ends. Returns its path."""
@@ -93,20 +123,7 @@ class Xvfb:
 
     # Windows.
     def find_window(self, title):
-        """The mapped top-level window named title, or None."""
-        root = self.connection.screen().root
-        try:
-            children = root.query_tree().children
-        except xerror.XError:
-            return None
-        for window in children:
-            try:
-                if window.get_wm_name() == title and \
-                        window.get_attributes().map_state == X.IsViewable:
-                    return window
-            except xerror.XError:
-                continue
-        return None
+        return find_window(self.connection, title)
 
     def geometry(self, window):
         """(x, y, width, height) of window on the root."""
@@ -115,14 +132,7 @@ class Xvfb:
         return (-at.x, -at.y, g.width, g.height)
 
     def close_window(self, window):
-        """What a window manager sends when the user closes the window."""
-        wm_protocols = self.connection.intern_atom("WM_PROTOCOLS")
-        wm_delete = self.connection.intern_atom("WM_DELETE_WINDOW")
-        event = protocol.event.ClientMessage(
-            window=window, client_type=wm_protocols,
-            data=(32, [wm_delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(event, event_mask=X.NoEventMask)
-        self.connection.flush()
+        close_window(self.connection, window)
 
     # Pixels.
     def screenshot(self, area=None):
