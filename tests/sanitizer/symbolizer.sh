@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the sanitizer and the fuzz runs. LeakSanitizer matches the
 # suppressions by function and library name, so it needs a symbolizer to name
 # a leak's frames; Debian's llvm-14 ships llvm-symbolizer under the name
