@@ -6,7 +6,10 @@
 #     window is closed the way a window manager closes it.
 #  2. Then the test command in the same root, which installs the rest: every
 #     test must pass.
-# Run by .ci/run; run alone, it bootstraps its root itself. Needs root.
+#   .ci/stage-setup.sh [ROOT]
+# With ROOT, the fresh root is made there and left, built, for later stages
+# (the caller destroys it); without, it is a temporary one. Run by .ci/run;
+# run alone, it bootstraps its root itself. Needs root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . .ci/lib.sh
@@ -23,7 +26,13 @@ done
 run_deadline=1800
 test_deadline=3600
 
-root=$(mktemp -d "${CI_WORK:-${TMPDIR:-/tmp}}/root-setup.XXXXXX")
+if [ $# -ge 1 ]; then
+  root=$1
+  keep_root=1
+else
+  root=$(mktemp -d "${CI_WORK:-${TMPDIR:-/tmp}}/root-setup.XXXXXX")
+  keep_root=
+fi
 run_pid=
 cleanup() {
   phase_failed
@@ -32,7 +41,7 @@ cleanup() {
     wait "$run_pid" 2>/dev/null || true
   fi
   stop_xvfb
-  .ci/fresh-root.sh destroy "$root"
+  [ -n "$keep_root" ] || .ci/fresh-root.sh destroy "$root"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
