@@ -2,6 +2,7 @@
 #include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Random.h"
+#include "sim/Rotation.h"
 
 #include <cmath>
 
@@ -14,7 +15,7 @@ void emitParticle(Particle &particle, const Generator &generator) {
     SbVec3f d(static_cast<float>(sinTheta * std::cos(phi)),
               static_cast<float>(sinTheta * std::sin(phi)),
               static_cast<float>(std::cos(static_cast<double>(theta))));
-    generator.orientation.multVec(d, d);   // local +Z onto the generator's direction
+    rotateVector(generator.orientation, d);   // local +Z onto the generator's direction
 
     const SbVec3f &origin = generator.position;
     particle.position.setValue(

@@ -3,6 +3,7 @@
 #include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Random.h"
+#include "sim/Rotation.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -117,7 +118,7 @@ TEST_F(EmissionTest, FirstEmissionBitsArePinned) {
     SbVec3f d(static_cast<float>(std::sin(static_cast<double>(theta)) * std::cos(phi)),
               static_cast<float>(std::sin(static_cast<double>(theta)) * std::sin(phi)),
               static_cast<float>(std::cos(static_cast<double>(theta))));
-    g->orientation.multVec(d, d);
+    rotateVector(g->orientation, d);
     EXPECT_EQ(p.position[0], static_cast<float>(4.5 * d[0]));
     EXPECT_EQ(p.position[1], static_cast<float>(4.5 * d[1]));
     EXPECT_EQ(p.position[2], static_cast<float>(4.5 * d[2]));

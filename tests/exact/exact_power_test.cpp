@@ -67,6 +67,7 @@ void checkRange(uint32_t lo, uint32_t hi, Mismatches &out) {
 }
 
 TEST(ExactPower, EveryFloatUpToSevenGivesThePowersAndFactorsOfPow) {
+    if (!QUENDAR_EXHAUSTIVE_CHECKS) GTEST_SKIP() << "left to native builds (QUENDAR_EXHAUSTIVE_CHECKS)";
     const uint32_t lo = 1;                       // the smallest positive float
     const uint32_t hi = bitsOf(7.0f) + 1;        // 7.0 included
     unsigned threads = std::thread::hardware_concurrency();
