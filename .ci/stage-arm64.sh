@@ -54,7 +54,8 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 2
 fi
 start=$SECONDS
-scratch=$(mktemp -d "${TMPDIR:-/var/tmp}/quendar-arm64.XXXXXX")
+# Under CI_WORK when .ci/run gives one: its end removes whatever is left there.
+scratch=$(mktemp -d "${CI_WORK:-${TMPDIR:-/var/tmp}}/root-arm64.XXXXXX")
 root=$scratch/root
 trap 'bash .ci/fresh-root.sh destroy "$root"; rmdir "$scratch" 2>/dev/null || true' EXIT
 bash .ci/fresh-root.sh create "$root"
