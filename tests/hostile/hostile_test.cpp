@@ -6,7 +6,7 @@
 #include "grid/SpatialHashGrid.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Startup.h"
-#include "tests/soak/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <Inventor/SbBox.h>
 #include <Inventor/SbViewportRegion.h>

@@ -11,7 +11,7 @@
 #include "generator/Generator.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Startup.h"
-#include "tests/soak/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoSeparator.h>
