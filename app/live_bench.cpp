@@ -18,7 +18,7 @@
 
 #include "app/Program.h"
 #include "app/Toolkit.h"
-#include "bench/baseline/BaselineStep.h"
+#include "bench/straightforward/StraightforwardStep.h"
 #include "grid/SpatialHashGrid.h"
 #include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
@@ -133,7 +133,7 @@ void straightforwardWarmUp(void *data, ParticleSystem &system, const ParticleGro
     Run &r = *static_cast<Run *>(data);
     r.system = &system;
     useStraightforwardScene(system);
-    baselineWarmUp(system, *r.grid);
+    straightforwardWarmUp(system, *r.grid);
 }
 
 // The step timer's callback in both modes, timed.
@@ -141,7 +141,7 @@ void onStepTimer(void *data, SoSensor *sensor) {
     Run &r = *static_cast<Run *>(data);
     const double start = bootSeconds();
     if (r.straightforward) {
-        baselineStep(*r.system, *r.grid);
+        straightforwardStep(*r.system, *r.grid);
         ++r.system->stepCount;
     } else {
         onTimer(r.system, sensor);

@@ -4,7 +4,7 @@
 //   quendar_bench [--benchmark_filter=...]
 
 #include "bench/BenchFire.h"
-#include "bench/baseline/BaselineStep.h"
+#include "bench/straightforward/StraightforwardStep.h"
 #include "grid/SpatialHashGrid.h"
 #include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
@@ -46,7 +46,7 @@ void stepStraightforward(benchmark::State &state, Size size) {
     warmUp(*fire.system);   // the same state either way; the program's is quicker to reach
     useStraightforwardScene(*fire.system);
     auto grid = std::make_unique<SpatialHashGrid>(kGridCellSize);
-    for (auto _ : state) baselineStep(*fire.system, *grid);
+    for (auto _ : state) straightforwardStep(*fire.system, *grid);
     releaseFire(fire);
 }
 
@@ -69,7 +69,7 @@ void warmUpStraightforward(benchmark::State &state, Size size) {
         BenchFire fire = emittedFire(size.generators, size.particles);
         useStraightforwardScene(*fire.system);
         state.ResumeTiming();
-        baselineWarmUp(*fire.system, *grid);
+        straightforwardWarmUp(*fire.system, *grid);
         state.PauseTiming();
         releaseFire(fire);
         state.ResumeTiming();

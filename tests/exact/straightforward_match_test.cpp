@@ -3,7 +3,7 @@
 // after the warm-up and after every step.
 
 #include "bench/BenchFire.h"
-#include "bench/baseline/BaselineStep.h"
+#include "bench/straightforward/StraightforwardStep.h"
 #include "grid/SpatialHashGrid.h"
 #include "sim/Constants.h"
 #include "sim/PairKernels.h"
@@ -51,7 +51,7 @@ TEST(StraightforwardMatch, WarmUpAndStepsGiveTheSameBits) {
         BenchFire program = emittedFire(c.generators, c.particles);
         warmUp(*program.system);
         BenchFire reference = emittedFire(c.generators, c.particles);
-        baselineWarmUp(*reference.system, *grid);
+        straightforwardWarmUp(*reference.system, *grid);
         // Each fire draws from the one random stream in turn: restore it
         // around every step so both see the same draws.
         ASSERT_EQ(firstDifference(*program.system, *reference.system), -1)
@@ -60,7 +60,7 @@ TEST(StraightforwardMatch, WarmUpAndStepsGiveTheSameBits) {
             const uint32_t state = random_detail::randomState;
             program.system->step();
             random_detail::randomState = state;
-            baselineStep(*reference.system, *grid);
+            straightforwardStep(*reference.system, *grid);
             ASSERT_EQ(firstDifference(*program.system, *reference.system), -1)
                 << c.generators << "x" << c.particles << " step " << s;
         }

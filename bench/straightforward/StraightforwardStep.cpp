@@ -1,4 +1,4 @@
-#include "bench/baseline/BaselineStep.h"
+#include "bench/straightforward/StraightforwardStep.h"
 
 #include "grid/SpatialHashGrid.h"
 #include "sim/Constants.h"
@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-void baselineAccumulatePairForces(ParticleSystem &system, SpatialHashGrid &grid, int32_t index) {
+void straightforwardPairForces(ParticleSystem &system, SpatialHashGrid &grid, int32_t index) {
     Particle *const particles = system.particles;
     const SbVec3f p = particles[index].position;
 
@@ -36,7 +36,7 @@ void baselineAccumulatePairForces(ParticleSystem &system, SpatialHashGrid &grid,
     }
 }
 
-void baselineStep(ParticleSystem &system, SpatialHashGrid &grid) {
+void straightforwardStep(ParticleSystem &system, SpatialHashGrid &grid) {
     Particle *const particles = system.particles;
     grid.clear();
     for (int32_t i = 0; i < system.activeCount; ++i) {
@@ -50,7 +50,7 @@ void baselineStep(ParticleSystem &system, SpatialHashGrid &grid) {
         if (particle.lifetime <= 0.0f) system.respawn(particle);
 
         particle.force.setValue(0.0f, kUpwardForce, 0.0f);
-        baselineAccumulatePairForces(system, grid, i);
+        straightforwardPairForces(system, grid, i);
 
         SbVec3f &f = particle.force;
         clampForce(f);   // the program's own: the clamp costs the same either way
@@ -71,12 +71,12 @@ void baselineStep(ParticleSystem &system, SpatialHashGrid &grid) {
     }
 }
 
-void baselineWarmUp(ParticleSystem &system, SpatialHashGrid &grid) {
+void straightforwardWarmUp(ParticleSystem &system, SpatialHashGrid &grid) {
     const int32_t passes = system.capacity / kWarmUpBatch + (system.capacity % kWarmUpBatch != 0);
     for (int32_t pass = 0; pass < passes; ++pass) {
         const int32_t room = system.capacity - system.activeCount;
         system.activeCount += room < kWarmUpBatch ? room : kWarmUpBatch;
-        baselineStep(system, grid);
+        straightforwardStep(system, grid);
     }
 }
 
