@@ -41,7 +41,7 @@ inline void addLink(const PackedPosition &q, double k, double px, double py, dou
 // entries in order, cut after kMaxNeighbours entries in all. Lists those
 // inside the cut-off, and where the entries of the partner, at partnerSlot of
 // order (-1 for none), fall among them.
-void filterPortable(const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &order,
+void filterBaseline(const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &order,
                     int32_t partnerSlot, double px, double py, double pz, PairList &out) {
     int32_t kept = 0;
     int32_t room = kMaxNeighbours;
@@ -132,7 +132,7 @@ alignas(32) constexpr int64_t kFirstLanes[5][4] = {
 
 // The filter, four candidates at a time, read from the bucket-ordered copy
 // four consecutive entries at a time: lists those inside the cut-off, and
-// where the partner's entries fall among them (as filterPortable).
+// where the partner's entries fall among them (as filterBaseline).
 __attribute__((target("avx2"))) void filterWide(const SpatialHashGrid &grid, const Bucket *const *visit,
                                                 const BucketPositions &order, int32_t partnerSlot,
                                                 double px, double py, double pz, PairList &out) {
@@ -317,7 +317,7 @@ void listPairs(const SpatialHashGrid &grid, BucketPositions &order, int32_t self
         filterWide(grid, visit, order, partnerSlot, px, py, pz, out);
     else
 #endif
-        filterPortable(grid, visit, order, partnerSlot, px, py, pz, out);
+        filterBaseline(grid, visit, order, partnerSlot, px, py, pz, out);
     if (partnerSlot >= 0) order.x[partnerSlot] = partnerX;
     if (ownSlot >= 0) order.x[ownSlot] = ownX;
 
