@@ -1,13 +1,13 @@
 #pragma once
 // The step's pair forces, read from compact copies of the positions. They give
-// the bits of accumulatePairForces: the same candidates in the same order, the
-// same correctly rounded double operations, the force sums added one pair at a
-// time in list order and rounded to float each time. Only the work around them
-// is arranged for speed: the distance filter reads each bucket's positions
-// from consecutive memory and runs four candidates at a time in vector
-// registers, the square root and the powers run only for the pairs inside the
-// cut-off, and the sums of two particles run side by side where they do not
-// depend on each other.
+// the bits of the pair law as written (the straightforward step's pair force):
+// the same candidates in the same order, the same correctly rounded double
+// operations, the force sums added one pair at a time in list order and
+// rounded to float each time. Only the work around them is arranged for
+// speed: the distance filter reads each bucket's positions from consecutive
+// memory and runs four candidates at a time in vector registers, the square
+// root and the powers run only for the pairs inside the cut-off, and the sums
+// of two particles run side by side where they do not depend on each other.
 
 #include "grid/SpatialHashGrid.h"
 

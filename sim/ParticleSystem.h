@@ -93,9 +93,6 @@ std::size_t particleArrayBytes(int32_t capacity);
 // -4..4, y to -2..4. A value on a limit stays; a not-a-number stays.
 void clampForce(SbVec3f &force);
 
-// Adds the pair forces of the grid's neighbours of particle index to its force.
-void accumulatePairForces(ParticleSystem &system, int32_t index);
-
 // Re-initialises position, velocity, mass and lifetime from the generator;
 // draws exactly four random values. force and the node references are kept.
 void emitParticle(Particle &particle, const Generator &generator);

@@ -14,7 +14,9 @@ struct ParticleSystem;
 // system.grid (which stays untouched).
 void straightforwardStep(ParticleSystem &system, SpatialHashGrid &grid);
 
-// The pair forces on particle index, from grid's neighbour list.
+// Adds to particle index's force the pair force of every entry that grid's
+// query around its position lists, itself left out by index: the law of the
+// pair force as written, with the distance, its square root and pow.
 void straightforwardPairForces(ParticleSystem &system, SpatialHashGrid &grid, int32_t index);
 
 // ceil(capacity / 10) passes of ten more active particles and one straightforwardStep.
