@@ -18,7 +18,8 @@ flags=(-std=c++17 -O1 -g -I. -Wall -Wextra -ffp-contract=off -fno-omit-frame-poi
        -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
 
 core=(grid/SpatialHashGrid.cpp generator/Generator.cpp sim/Random.cpp sim/ParticleSystem.cpp
-      sim/PairKernels.cpp sim/Emission.cpp sim/Step.cpp sim/Startup.cpp)
+      sim/PairKernels.cpp sim/Emission.cpp sim/Step.cpp sim/MemoryCheck.cpp
+      sim/GeneratorLayout.cpp sim/Scene.cpp sim/WarmUp.cpp sim/Startup.cpp)
 
 declare -A sources
 sources[grid_fuzz]="tests/fuzz/grid_fuzz.cpp grid/SpatialHashGrid.cpp"
