@@ -3,19 +3,18 @@
 // times at the end.
 //   quendar_bench [--benchmark_filter=...]
 
-#include "bench/BenchFire.h"
 #include "bench/straightforward/StraightforwardStep.h"
 #include "grid/SpatialHashGrid.h"
 #include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
+#include "sim/RandomState.h"
 #include "sim/Startup.h"
-
-#include <Inventor/nodes/SoSeparator.h>
 
 #include <Inventor/SoDB.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,18 +31,28 @@ std::string sizeName(const Size &size) {
     return std::to_string(size.generators) + "x" + std::to_string(size.particles);
 }
 
+// The fire of start-up up to last, from the start of the random stream, so
+// that every fire of one size is the same.
+Fire benchFire(Size size, FireStage last) {
+    resetRandomState();
+    Fire fire = startFire(size.generators, size.particles, last);
+    if (fire.system == nullptr) {
+        std::fprintf(stderr, "bench: not enough memory for %d particles\n", size.particles);
+        std::exit(1);
+    }
+    return fire;
+}
+
 // Steady running: a warmed-up fire, stepped again and again.
 void stepProgram(benchmark::State &state, Size size) {
-    BenchFire fire = emittedFire(size.generators, size.particles);
-    warmUp(*fire.system);
-    notifyAfterEachStep(*fire.system, fire.particleGroup);
+    Fire fire = benchFire(size, FireStage::warmedUp);
     for (auto _ : state) fire.system->step();
     releaseFire(fire);
 }
 
 void stepStraightforward(benchmark::State &state, Size size) {
-    BenchFire fire = emittedFire(size.generators, size.particles);
-    warmUp(*fire.system);   // the same state either way; the program's is quicker to reach
+    // The same state either way; the program's warm-up is quicker to reach it.
+    Fire fire = benchFire(size, FireStage::warmedUp);
     useStraightforwardScene(*fire.system);
     auto grid = std::make_unique<SpatialHashGrid>(kGridCellSize);
     for (auto _ : state) straightforwardStep(*fire.system, *grid);
@@ -53,7 +62,7 @@ void stepStraightforward(benchmark::State &state, Size size) {
 void warmUpProgram(benchmark::State &state, Size size) {
     for (auto _ : state) {
         state.PauseTiming();
-        BenchFire fire = emittedFire(size.generators, size.particles);
+        Fire fire = benchFire(size, FireStage::beforeWarmUp);
         state.ResumeTiming();
         warmUp(*fire.system);
         state.PauseTiming();
@@ -66,7 +75,7 @@ void warmUpStraightforward(benchmark::State &state, Size size) {
     auto grid = std::make_unique<SpatialHashGrid>(kGridCellSize);
     for (auto _ : state) {
         state.PauseTiming();
-        BenchFire fire = emittedFire(size.generators, size.particles);
+        Fire fire = benchFire(size, FireStage::beforeWarmUp);
         useStraightforwardScene(*fire.system);
         state.ResumeTiming();
         straightforwardWarmUp(*fire.system, *grid);

@@ -1,5 +1,6 @@
 #include "sim/Startup.h"
 
+#include "generator/Generator.h"
 #include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
 
@@ -28,17 +29,25 @@ void emitAllParticles(ParticleSystem &system, const ParticleGroup &particleGroup
     }
 }
 
-Fire startFire(int32_t numGenerators, int32_t numParticles) {
+Fire startFire(int32_t numGenerators, int32_t numParticles, FireStage last) {
     Fire fire{};
     fire.root = createRoot();
     fire.system = createParticleSystem(numParticles);
     if (fire.system == nullptr) return fire;
     fire.steered = createGenerators(numGenerators, fire.root, *fire.system);
-    fire.generatorCount = fire.system->generatorCount;
-    for (int32_t g = 0; g < fire.generatorCount; ++g) fire.generators[g] = fire.system->generators[g];
     fire.particleGroup = createParticleGroup(fire.root);
     emitAllParticles(*fire.system, fire.particleGroup);
+    if (last == FireStage::beforeWarmUp) return fire;
     warmUp(*fire.system);
     notifyAfterEachStep(*fire.system, fire.particleGroup.group);
     return fire;
+}
+
+void releaseFire(Fire &fire) {
+    if (fire.root != nullptr) fire.root->unref();
+    if (fire.system != nullptr) {
+        for (int32_t g = 0; g < fire.system->generatorCount; ++g) delete fire.system->generators[g];
+        delete fire.system;
+    }
+    fire = Fire{};
 }

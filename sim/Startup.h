@@ -31,15 +31,28 @@ ParticleSystem *createParticleSystem(int32_t numParticles);
 // transform right after its emission.
 void emitAllParticles(ParticleSystem &system, const ParticleGroup &particleGroup);
 
-// Start-up steps 2 to 6 in one call, for the headless tool and the tests.
-// On success root is referenced; the caller unrefs it. system is null when
-// memory was lacking (nothing else was built then but root).
+// What start-up builds, held by the program for the life of the process and
+// by startFire's callers until releaseFire.
 struct Fire {
-    SoSeparator *root;
-    ParticleSystem *system;      // owned by the caller
-    Generator *steered;          // the origin generator; owned by the caller
-    Generator *generators[3];    // in creation order; owned by the caller
-    int32_t generatorCount;
-    ParticleGroup particleGroup;
+    SoSeparator *root;             // one reference of ours
+    ParticleSystem *system;        // owned, with the generators it holds; null when memory lacked
+    Generator *steered;            // the origin generator, which the keys move
+    ParticleGroup particleGroup;   // held by root
 };
-Fire startFire(int32_t numGenerators, int32_t numParticles);
+
+// How far startFire goes.
+enum class FireStage {
+    beforeWarmUp,   // every particle emitted with its nodes, none active
+    warmedUp,       // every particle active, the scene told once after each step: as the timer finds it
+};
+
+// Start-up steps 2 to 6 in one call (2 to 5 for beforeWarmUp), for every
+// caller without a window: the headless tool, the benchmarks and the tests.
+// Requires numGenerators in 1 .. kMaxGenerators. system is null when memory
+// was lacking; nothing was built then but root.
+Fire startFire(int32_t numGenerators, int32_t numParticles, FireStage last = FireStage::warmedUp);
+
+// Frees a fire: root's reference, then the particle system and its
+// generators. The program never frees its own (it lives until the process
+// ends); the tests and benchmarks free theirs. Leaves fire empty.
+void releaseFire(Fire &fire);

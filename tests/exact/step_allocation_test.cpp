@@ -32,9 +32,7 @@ TEST(StepAllocation, ManyStepsAllocateNothing) {
         const uint64_t allocations = allocation_counter::stop();
         EXPECT_EQ(allocations, 0u) << c.generators << "x" << c.particles << " over " << c.steps
                                    << " steps, kernels " << static_cast<int>(c.kernels);
-        fire.root->unref();
-        for (int32_t g = 0; g < fire.generatorCount; ++g) delete fire.generators[g];
-        delete fire.system;
+        releaseFire(fire);
     }
     pair_kernels::useKernels(Kernels::widest);
 }

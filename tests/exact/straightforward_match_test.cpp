@@ -2,7 +2,6 @@
 // benchmarks: from the same fire, every particle field must have the same bits
 // after the warm-up and after every step.
 
-#include "bench/BenchFire.h"
 #include "bench/straightforward/StraightforwardStep.h"
 #include "grid/SpatialHashGrid.h"
 #include "sim/Constants.h"
@@ -48,9 +47,13 @@ TEST(StraightforwardMatch, WarmUpAndStepsGiveTheSameBits) {
                  : kernels == Kernels::wide ? "wide kernels"
                                             : "baseline kernels");
     for (const Case &c : cases) {
-        BenchFire program = emittedFire(c.generators, c.particles);
+        resetRandomState();
+        Fire program = startFire(c.generators, c.particles, FireStage::beforeWarmUp);
+        ASSERT_NE(program.system, nullptr);
         warmUp(*program.system);
-        BenchFire reference = emittedFire(c.generators, c.particles);
+        resetRandomState();
+        Fire reference = startFire(c.generators, c.particles, FireStage::beforeWarmUp);
+        ASSERT_NE(reference.system, nullptr);
         straightforwardWarmUp(*reference.system, *grid);
         // Each fire draws from the one random stream in turn: restore it
         // around every step so both see the same draws.

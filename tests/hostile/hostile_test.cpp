@@ -151,9 +151,7 @@ TEST(Hostile, GeneratorSteeredFarAwayKeepsBeingDrawnAndEmittingWithACorrectGrid)
 
         EXPECT_GT(checkGridAgainstBruteForce(system), 0) << "the far fire has pairs to check";
 
-        fire.root->unref();
-        delete fire.system;
-        for (int32_t g = 0; g < fire.generatorCount; ++g) delete fire.generators[g];
+        releaseFire(fire);
     }
 }
 

@@ -128,9 +128,7 @@ void soak(int32_t generators, int32_t particles, int32_t steps) {
     std::printf("%d x %d: %d steps in %.1f s (%.3f ms a step), resident %ld -> %ld KiB\n", generators,
                 particles, s, seconds, 1e3 * seconds / (s - settle > 0 ? s - settle : 1),
                 residentAtStart / 1024, residentMax / 1024);
-    fire.root->unref();
-    delete fire.system;
-    for (int32_t g = 0; g < fire.generatorCount; ++g) delete fire.generators[g];
+    releaseFire(fire);
 }
 
 TEST(Soak, DefaultSceneOneGeneratorFourHundredParticles) {
