@@ -13,6 +13,7 @@ constexpr float kGeneratorSpread = 2.5f;     // radians
 constexpr float kGeneratorMinSpeed = 0.5f;   // world units per time unit
 constexpr float kGeneratorMaxSpeed = 1.0f;
 constexpr float kSideGeneratorX = 20.0f;
+static_assert(kMaxGenerators == 3, "the layout places three generators at most");
 
 Generator *addLayoutGenerator(float x, SoSeparator *root, ParticleSystem &system) {
     Generator *generator = new Generator(x, 0.0f, 0.0f, kGeneratorDirection[0], kGeneratorDirection[1],
@@ -24,6 +25,10 @@ Generator *addLayoutGenerator(float x, SoSeparator *root, ParticleSystem &system
 }
 
 }  // namespace
+
+bool acceptedGeneratorCount(int32_t numGenerators) {
+    return numGenerators >= 1 && numGenerators <= kMaxGenerators;
+}
 
 Generator *createGenerators(int32_t numGenerators, SoSeparator *root, ParticleSystem &system) {
     if (numGenerators >= 3) addLayoutGenerator(-kSideGeneratorX, root, system);

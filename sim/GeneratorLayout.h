@@ -8,7 +8,10 @@ class SoSeparator;
 struct Generator;
 struct ParticleSystem;
 
+// The generator counts start-up has a layout for: 1 .. kMaxGenerators.
+bool acceptedGeneratorCount(int32_t numGenerators);
+
 // The generator layout for 1, 2 or 3 generators: each constructed, appended
 // to root and registered, the origin one last. Returns the origin generator.
-// Requires numGenerators in 1 .. 3.
+// Requires acceptedGeneratorCount(numGenerators).
 Generator *createGenerators(int32_t numGenerators, SoSeparator *root, ParticleSystem &system);

@@ -19,7 +19,7 @@ ParticleSystem::ParticleSystem(int32_t particleCapacity, float stepLength)
     : particles(nullptr),
       capacity(particleCapacity),
       activeCount(0),
-      generators{nullptr, nullptr, nullptr},
+      generators{},
       timeStep(stepLength),
       grid(nullptr),
       generatorCount(0),
