@@ -253,24 +253,34 @@ bool detectWidest() { return false; }
 
 #endif
 
-const bool kWideAvailable = detectWide();
-const bool kWidestAvailable = kWideAvailable && detectWidest();
-bool useWide = kWideAvailable;
-bool useWidest = kWidestAvailable;
+using pair_kernels::Kernels;
 
-// The pair factors of squared[0 .. n-1] into factor[0 .. n-1], with the wide
-// kernel where asked for and present. Pads squared past n with a harmless
-// distance for the lanes of the last group; both arrays need kLanes of slack.
-void formFactors(double *squared, double *factor, int32_t n, bool wide) {
+// The processor's kernel sets, asked once, on first use: a particle system
+// built while static objects are constructed may ask.
+struct KernelSets {
+    bool wide, widest;
+};
+const KernelSets &kernelSets() {
+    static const KernelSets sets = [] {
+        const bool wide = detectWide();
+        return KernelSets{wide, wide && detectWidest()};
+    }();
+    return sets;
+}
+
+// The pair factors of squared[0 .. n-1] into factor[0 .. n-1], with the
+// given kernels' factors. Pads squared past n with a harmless distance for
+// the lanes of the last group; both arrays need kLanes of slack.
+void formFactors(double *squared, double *factor, int32_t n, Kernels kernels) {
     for (int32_t pad = 0; pad < kLanes; ++pad) squared[n + pad] = 1.0;
 #if QUENDAR_HAVE_WIDE
-    if (wide && kWideAvailable) {
+    if (kernels != Kernels::baseline) {
         alignas(16) int32_t slow[kMaxNeighbours + kLanes];
         pairFactorsWide(squared, factor, n, slow);
         return;
     }
 #else
-    (void)wide;
+    (void)kernels;
 #endif
     pairFactors(squared, factor, n);
 }
@@ -296,7 +306,7 @@ void arrangeByBucket(const SpatialHashGrid &grid, const PackedPosition *packed, 
 }
 
 void listPairs(const SpatialHashGrid &grid, BucketPositions &order, int32_t self, int32_t partner,
-               const SbVec3f &p, PairList &out) {
+               const SbVec3f &p, Kernels kernels, PairList &out) {
     const Bucket *visit[27];
     grid.neighbourBuckets(p[0], p[1], p[2], visit);
     const double px = p[0], py = p[1], pz = p[2];
@@ -311,9 +321,9 @@ void listPairs(const SpatialHashGrid &grid, BucketPositions &order, int32_t self
     if (ownSlot >= 0) order.x[ownSlot] = std::numeric_limits<float>::quiet_NaN();
     if (partnerSlot >= 0) order.x[partnerSlot] = std::numeric_limits<float>::quiet_NaN();
 #if QUENDAR_HAVE_WIDE
-    if (useWidest)
+    if (kernels == Kernels::widest)
         filterWidest(grid, visit, order, partnerSlot, px, py, pz, out);
-    else if (useWide)
+    else if (kernels == Kernels::wide)
         filterWide(grid, visit, order, partnerSlot, px, py, pz, out);
     else
 #endif
@@ -321,7 +331,7 @@ void listPairs(const SpatialHashGrid &grid, BucketPositions &order, int32_t self
     if (partnerSlot >= 0) order.x[partnerSlot] = partnerX;
     if (ownSlot >= 0) order.x[ownSlot] = ownX;
 
-    formFactors(out.squared, out.factor, out.kept, useWide);
+    formFactors(out.squared, out.factor, out.kept, kernels);
 }
 
 int32_t addBoth(const PairList &a, const SbVec3f &pa, SbVec3f &forceA, const PairList &b,
@@ -368,29 +378,29 @@ void addRest(const PairList &list, int32_t from, int32_t partner, const SbVec3f 
 }
 
 namespace pair_kernels {
-void pairFactorsBatch(const double *d2, double *k, int32_t n, bool wide) {
+void pairFactorsBatch(const double *d2, double *k, int32_t n, Kernels kernels) {
     alignas(32) double chunk[kMaxNeighbours + kLanes];
     alignas(32) double factor[kMaxNeighbours + kLanes];
     for (int32_t start = 0; start < n; start += kMaxNeighbours) {
         const int32_t count = n - start < kMaxNeighbours ? n - start : kMaxNeighbours;
         for (int32_t i = 0; i < count; ++i) chunk[i] = d2[start + i];
-        formFactors(chunk, factor, count, wide);
+        formFactors(chunk, factor, count, kernels);
         for (int32_t i = 0; i < count; ++i) k[start + i] = factor[i];
     }
 }
 
-bool wideVectorsAvailable() { return kWideAvailable; }
-
 bool kernelsAvailable(Kernels kernels) {
     switch (kernels) {
     case Kernels::baseline: return true;
-    case Kernels::wide: return kWideAvailable;
-    case Kernels::widest: return kWidestAvailable;
+    case Kernels::wide: return kernelSets().wide;
+    case Kernels::widest: return kernelSets().widest;
     }
     return false;
 }
-void useKernels(Kernels kernels) {
-    useWidest = kernels == Kernels::widest && kWidestAvailable;
-    useWide = kernels != Kernels::baseline && kWideAvailable;
+
+Kernels usableKernels(Kernels wanted) {
+    if (wanted == Kernels::widest && !kernelsAvailable(Kernels::widest)) wanted = Kernels::wide;
+    if (wanted == Kernels::wide && !kernelsAvailable(Kernels::wide)) wanted = Kernels::baseline;
+    return wanted;
 }
 }  // namespace pair_kernels

@@ -17,6 +17,20 @@ class SbVec3f;
 struct BucketPositions;
 struct PackedPosition;
 
+namespace pair_kernels {
+// The kernel sets: the baseline (SSE2); wide, AVX2 with FMA; widest, whose
+// filter takes eight candidates at a time with AVX-512 (its factors are the
+// wide ones). All give the same bits. Each particle system runs the widest
+// the processor has unless told otherwise; tests run the others beside it to
+// show that they agree.
+enum class Kernels { baseline, wide, widest };
+// Whether the processor has the set (detected once, on first use).
+bool kernelsAvailable(Kernels kernels);
+// The widest set the processor has that is no wider than wanted: a set that
+// is not there falls back to the next narrower one.
+Kernels usableKernels(Kernels wanted);
+}  // namespace pair_kernels
+
 // Lanes a vector kernel takes at once; lists carry this much slack so that a
 // group may run past their end.
 constexpr int32_t kPairLanes = 4;
@@ -44,10 +58,10 @@ void arrangeByBucket(const SpatialHashGrid &grid, const PackedPosition *packed, 
                      BucketPositions &order);
 
 // Lists the pairs of the particle at p, index self, from the grid's 27 cells
-// around p, leaving out self and deferring partner (-1 for none). order is
-// left as it was found.
+// around p, leaving out self and deferring partner (-1 for none), with the
+// given kernels, which the processor must have. order is left as it was found.
 void listPairs(const SpatialHashGrid &grid, BucketPositions &order, int32_t self, int32_t partner,
-               const SbVec3f &p, PairList &out);
+               const SbVec3f &p, pair_kernels::Kernels kernels, PairList &out);
 
 // Adds a's forces to forceA, and b's to forceB up to b's first deferred entry,
 // the two sums side by side. Returns how many of b's entries were added.
@@ -60,18 +74,8 @@ void addRest(const PairList &list, int32_t from, int32_t partner, const SbVec3f 
              const PackedPosition *packed);
 
 namespace pair_kernels {
-// The kernel sets: the baseline (SSE2); wide, AVX2 with FMA; widest, whose
-// filter takes eight candidates at a time with AVX-512 (its factors are the
-// wide ones). The widest the processor has is chosen once at start-up; all
-// give the same bits, and tests switch between them to show it. A set that is
-// not there falls back to the next narrower one.
-enum class Kernels { baseline, wide, widest };
-bool kernelsAvailable(Kernels kernels);
-void useKernels(Kernels kernels);
-bool wideVectorsAvailable();   // the wide factors, for pairFactorsBatch
-
-// The pair factors of the wide (where available) or the baseline kernels, for
+// The pair factors of the given kernels, which the processor must have, for
 // d2[0 .. n-1] each inside the cut-off: what the step multiplies each pair's
 // offsets by.
-void pairFactorsBatch(const double *d2, double *k, int32_t n, bool wide);
+void pairFactorsBatch(const double *d2, double *k, int32_t n, Kernels kernels);
 }  // namespace pair_kernels

@@ -27,7 +27,8 @@ ParticleSystem::ParticleSystem(int32_t particleCapacity, float stepLength)
       packedPositions(nullptr),
       bucketPositions(nullptr),
       notifyNode(nullptr),
-      stepCount(0) {
+      stepCount(0),
+      kernels(pair_kernels::usableKernels(pair_kernels::Kernels::widest)) {
     if (particleArrayBytes(capacity) != 0) {
         particles = new (std::nothrow) Particle[static_cast<std::size_t>(capacity)];
         if (particles != nullptr) {

@@ -3,6 +3,7 @@
 // registered generators, the time step and the hash grid.
 
 #include "grid/SpatialHashGrid.h"
+#include "sim/PairKernels.h"
 
 #include <Inventor/SbVec3f.h>
 
@@ -68,6 +69,10 @@ struct ParticleSystem {
     // node once at its end instead, so a viewer redraws once per step.
     SoNode *notifyNode;
     uint64_t stepCount;      // steps taken since construction
+    // The pair kernels the step runs: the widest the processor has, from the
+    // constructor on. Any set the processor has gives the same bits; tests
+    // set the others (through pair_kernels::usableKernels) to show it.
+    pair_kernels::Kernels kernels;
 
     // Zeroes every record. On a failed allocation the pointer stays null and
     // nothing is thrown: the caller checks particles and grid.

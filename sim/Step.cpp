@@ -93,8 +93,8 @@ void ParticleSystem::step() {
         begin(a);
         begin(b);
         const SbVec3f pa = a.position, pb = b.position;   // one copy for the whole pair loop
-        listPairs(g, order, i, -1, pa, first);
-        listPairs(g, order, i + 1, i, pb, second);
+        listPairs(g, order, i, -1, pa, kernels, first);
+        listPairs(g, order, i + 1, i, pb, kernels, second);
         const int32_t added = addBoth(first, pa, a.force, second, pb, b.force, packedPositions);
         finishParticle(a, packedPositions[i], order, i, dt);
         addRest(second, added, i, pb, b.force, packedPositions);
@@ -104,7 +104,7 @@ void ParticleSystem::step() {
         Particle &a = particles[i];
         begin(a);
         const SbVec3f pa = a.position;
-        listPairs(g, order, i, -1, pa, first);
+        listPairs(g, order, i, -1, pa, kernels, first);
         addRest(first, 0, -1, pa, a.force, packedPositions);
         finishParticle(a, packedPositions[i], order, i, dt);
     }

@@ -43,7 +43,8 @@ void note(uint64_t &count, float &first, float d) {
 void checkRange(uint32_t lo, uint32_t hi, Mismatches &out) {
     constexpr uint32_t kBatch = 4096;
     std::vector<double> d2(kBatch), expected(kBatch), baseline(kBatch), wide(kBatch);
-    const bool haveWide = pair_kernels::wideVectorsAvailable();
+    using pair_kernels::Kernels;
+    const bool haveWide = pair_kernels::kernelsAvailable(Kernels::wide);
     for (uint32_t start = lo; start < hi; start += kBatch) {
         const uint32_t count = hi - start < kBatch ? hi - start : kBatch;
         for (uint32_t i = 0; i < count; ++i) {
@@ -56,8 +57,9 @@ void checkRange(uint32_t lo, uint32_t hi, Mismatches &out) {
             d2[i] = x * x;   // exact, and its square root is d again
             expected[i] = kRepulsion / four - kAttraction / two;
         }
-        pair_kernels::pairFactorsBatch(d2.data(), baseline.data(), static_cast<int32_t>(count), false);
-        if (haveWide) pair_kernels::pairFactorsBatch(d2.data(), wide.data(), static_cast<int32_t>(count), true);
+        pair_kernels::pairFactorsBatch(d2.data(), baseline.data(), static_cast<int32_t>(count), Kernels::baseline);
+        if (haveWide)
+            pair_kernels::pairFactorsBatch(d2.data(), wide.data(), static_cast<int32_t>(count), Kernels::wide);
         for (uint32_t i = 0; i < count; ++i) {
             const float d = floatOf(start + i);
             if (!sameBits(baseline[i], expected[i])) note(out.baseline, out.firstBaseline, d);

@@ -24,9 +24,9 @@ TEST(StepAllocation, ManyStepsAllocateNothing) {
                           {1, 400, 500, Kernels::baseline},  {3, 3000, 100, Kernels::widest},
                           {3, 3000, 40, Kernels::baseline},  {2, 305, 1000, Kernels::wide}};
     for (const Case &c : cases) {
-        pair_kernels::useKernels(c.kernels);
         Fire fire = startFire(c.generators, c.particles);
         ASSERT_NE(fire.system, nullptr);
+        fire.system->kernels = pair_kernels::usableKernels(c.kernels);
         allocation_counter::start();
         for (int32_t s = 0; s < c.steps; ++s) fire.system->step();
         const uint64_t allocations = allocation_counter::stop();
@@ -34,7 +34,6 @@ TEST(StepAllocation, ManyStepsAllocateNothing) {
                                    << " steps, kernels " << static_cast<int>(c.kernels);
         releaseFire(fire);
     }
-    pair_kernels::useKernels(Kernels::widest);
 }
 
 }  // namespace

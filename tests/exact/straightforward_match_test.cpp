@@ -42,7 +42,6 @@ TEST(StraightforwardMatch, WarmUpAndStepsGiveTheSameBits) {
     using pair_kernels::Kernels;
     for (const Kernels kernels : {Kernels::widest, Kernels::wide, Kernels::baseline}) {
     if (!pair_kernels::kernelsAvailable(kernels)) continue;
-    pair_kernels::useKernels(kernels);
     SCOPED_TRACE(kernels == Kernels::widest ? "widest kernels"
                  : kernels == Kernels::wide ? "wide kernels"
                                             : "baseline kernels");
@@ -50,6 +49,7 @@ TEST(StraightforwardMatch, WarmUpAndStepsGiveTheSameBits) {
         resetRandomState();
         Fire program = startFire(c.generators, c.particles, FireStage::beforeWarmUp);
         ASSERT_NE(program.system, nullptr);
+        program.system->kernels = kernels;
         warmUp(*program.system);
         resetRandomState();
         Fire reference = startFire(c.generators, c.particles, FireStage::beforeWarmUp);
@@ -71,7 +71,6 @@ TEST(StraightforwardMatch, WarmUpAndStepsGiveTheSameBits) {
         releaseFire(reference);
     }
     }
-    pair_kernels::useKernels(Kernels::widest);
 }
 
 }  // namespace
