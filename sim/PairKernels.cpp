@@ -6,7 +6,6 @@
 #include "sim/ParticleSystem.h"
 
 #include <cmath>
-#include <limits>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -35,31 +34,64 @@ inline void addLink(const PackedPosition &q, double k, double px, double py, dou
     z = static_cast<float>((pz - static_cast<double>(q.z)) * k + static_cast<double>(z));
 }
 
+// The entries of one bucket a query visits, as the filters read them: its
+// first `take` entries (the query's list is cut after kMaxNeighbours in all),
+// their positions in the bucket-ordered copy, and which of them are the
+// particle itself or its partner, left out by their place in the bucket.
+struct BucketRun {
+    const int32_t *indices;
+    const float *x, *y, *z;   // entry e at x[e], y[e], z[e]
+    int32_t take;
+    uint64_t excluded;        // bit e set: entry e is self or the partner
+    int32_t partnerEntry;     // the partner's entry, or -1 when it is not here
+};
+
+// Bit e for the entry at slot of order, in a run starting at base with take
+// entries (at most 40); 0 when slot is not among them.
+inline uint64_t entryBit(int32_t slot, int32_t base, int32_t take) {
+    return slot >= base && slot < base + take ? uint64_t{1} << (slot - base) : 0;
+}
+
+// The run of bucket, the query having room for that many more entries;
+// lowers room by the entries taken.
+inline BucketRun bucketRun(const SpatialHashGrid &grid, const Bucket &bucket, const BucketPositions &order,
+                           int32_t ownSlot, int32_t partnerSlot, int32_t &room) {
+    BucketRun run;
+    run.take = bucket.count < room ? bucket.count : room;
+    room -= run.take;
+    const int32_t base = order.start[bucketIndex(grid, &bucket)];
+    run.indices = bucket.indices;
+    run.x = order.x + base;
+    run.y = order.y + base;
+    run.z = order.z + base;
+    const uint64_t partnerBit = entryBit(partnerSlot, base, run.take);
+    run.excluded = entryBit(ownSlot, base, run.take) | partnerBit;
+    run.partnerEntry = partnerBit != 0 ? partnerSlot - base : -1;
+    return run;
+}
+
 // Baseline kernels: scalar filter, factors two at a time (SSE2).
 
 // The query's candidates in its order: the 27 buckets in turn, each one's
 // entries in order, cut after kMaxNeighbours entries in all. Lists those
-// inside the cut-off, and where the entries of the partner, at partnerSlot of
-// order (-1 for none), fall among them.
+// inside the cut-off but self, at ownSlot of order, and the partner, at
+// partnerSlot (-1 for none), and where the partner's entries fall among them.
 void filterBaseline(const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &order,
-                    int32_t partnerSlot, double px, double py, double pz, PairList &out) {
+                    int32_t ownSlot, int32_t partnerSlot, double px, double py, double pz, PairList &out) {
     int32_t kept = 0;
     int32_t room = kMaxNeighbours;
     out.deferredCount = 0;
     for (int32_t v = 0; v < 27; ++v) {
-        const Bucket &bucket = *visit[v];
-        const int32_t take = bucket.count < room ? bucket.count : room;
-        room -= take;
-        const int32_t base = order.start[bucketIndex(grid, &bucket)];
-        for (int32_t e = 0; e < take; ++e) {
-            const double dx = px - static_cast<double>(order.x[base + e]);
-            const double dy = py - static_cast<double>(order.y[base + e]);
-            const double dz = pz - static_cast<double>(order.z[base + e]);
+        const BucketRun run = bucketRun(grid, *visit[v], order, ownSlot, partnerSlot, room);
+        for (int32_t e = 0; e < run.take; ++e) {
+            const double dx = px - static_cast<double>(run.x[e]);
+            const double dy = py - static_cast<double>(run.y[e]);
+            const double dz = pz - static_cast<double>(run.z[e]);
             const double d2 = dx * dx + dy * dy + dz * dz;
-            if (base + e == partnerSlot) out.deferredAt[out.deferredCount++] = kept;
-            out.inside[kept] = bucket.indices[e];
+            if (e == run.partnerEntry) out.deferredAt[out.deferredCount++] = kept;
+            out.inside[kept] = run.indices[e];
             out.squared[kept] = d2;
-            kept += static_cast<int32_t>(isPairInside(d2));
+            kept += static_cast<int32_t>(isPairInside(d2) & ((run.excluded >> e & 1u) == 0));
         }
         if (room == 0) break;
     }
@@ -131,11 +163,11 @@ alignas(32) constexpr int64_t kFirstLanes[5][4] = {
     {0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}, {-1, -1, -1, -1}};
 
 // The filter, four candidates at a time, read from the bucket-ordered copy
-// four consecutive entries at a time: lists those inside the cut-off, and
-// where the partner's entries fall among them (as filterBaseline).
+// four consecutive entries at a time: lists what filterBaseline lists.
 __attribute__((target("avx2"))) void filterWide(const SpatialHashGrid &grid, const Bucket *const *visit,
-                                                const BucketPositions &order, int32_t partnerSlot,
-                                                double px, double py, double pz, PairList &out) {
+                                                const BucketPositions &order, int32_t ownSlot,
+                                                int32_t partnerSlot, double px, double py, double pz,
+                                                PairList &out) {
     const __m256d pX = _mm256_set1_pd(px), pY = _mm256_set1_pd(py), pZ = _mm256_set1_pd(pz);
     const __m256d cutoff = _mm256_set1_pd(kPairCutoffSquared);
     const __m256d zero = _mm256_setzero_pd();
@@ -145,39 +177,31 @@ __attribute__((target("avx2"))) void filterWide(const SpatialHashGrid &grid, con
     int32_t room = kMaxNeighbours;
     out.deferredCount = 0;
     for (int32_t v = 0; v < 27; ++v) {
-        const Bucket &bucket = *visit[v];
-        const int32_t take = bucket.count < room ? bucket.count : room;
-        room -= take;
-        const int32_t base = order.start[bucketIndex(grid, &bucket)];
-        const float *const bx = order.x + base;
-        const float *const by = order.y + base;
-        const float *const bz = order.z + base;
-        // The partner's entry in this bucket, or one no group reaches.
-        const int32_t partnerEntry = partnerSlot >= base && partnerSlot < base + take ? partnerSlot - base : -1;
+        const BucketRun run = bucketRun(grid, *visit[v], order, ownSlot, partnerSlot, room);
         // e stays a multiple of four below take <= 40: the index loads stay
         // inside the bucket, the position loads inside the slack.
-        for (int32_t e = 0; e < take; e += kLanes) {
-            const __m256d dx = _mm256_sub_pd(pX, _mm256_cvtps_pd(_mm_loadu_ps(bx + e)));
-            const __m256d dy = _mm256_sub_pd(pY, _mm256_cvtps_pd(_mm_loadu_ps(by + e)));
-            const __m256d dz = _mm256_sub_pd(pZ, _mm256_cvtps_pd(_mm_loadu_ps(bz + e)));
+        for (int32_t e = 0; e < run.take; e += kLanes) {
+            const __m256d dx = _mm256_sub_pd(pX, _mm256_cvtps_pd(_mm_loadu_ps(run.x + e)));
+            const __m256d dy = _mm256_sub_pd(pY, _mm256_cvtps_pd(_mm_loadu_ps(run.y + e)));
+            const __m256d dz = _mm256_sub_pd(pZ, _mm256_cvtps_pd(_mm_loadu_ps(run.z + e)));
             // (dx*dx + dy*dy) + dz*dz, as the scalar expression adds them.
             const __m256d d2 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)),
                                              _mm256_mul_pd(dz, dz));
-            const int32_t left = take - e < kLanes ? take - e : kLanes;
+            const int32_t left = run.take - e < kLanes ? run.take - e : kLanes;
             const __m256d present = _mm256_load_pd(reinterpret_cast<const double *>(kFirstLanes[left]));
             const __m256d in = _mm256_and_pd(
                 _mm256_and_pd(_mm256_cmp_pd(d2, cutoff, _CMP_LT_OQ), _mm256_cmp_pd(d2, zero, _CMP_GT_OQ)),
                 present);
-            const int mask = _mm256_movemask_pd(in);
-            const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bucket.indices + e));
+            const int mask = _mm256_movemask_pd(in) & ~static_cast<int>(run.excluded >> e);
+            const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i *>(run.indices + e));
             const __m256i pairs = _mm256_load_si256(reinterpret_cast<const __m256i *>(kCompact.pairs[mask]));
             const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i *>(kCompact.lanes[mask]));
             _mm256_storeu_pd(squared + kept,
                              _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(d2), pairs)));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(inside + kept),
                              _mm_castps_si128(_mm_permutevar_ps(_mm_castsi128_ps(index), lanes)));
-            if (partnerEntry >= e && partnerEntry - e < kLanes) {
-                const unsigned before = static_cast<unsigned>(mask) & ((1u << (partnerEntry - e)) - 1u);
+            if (run.partnerEntry >= e && run.partnerEntry - e < kLanes) {
+                const unsigned before = static_cast<unsigned>(mask) & ((1u << (run.partnerEntry - e)) - 1u);
                 out.deferredAt[out.deferredCount++] = kept + __builtin_popcount(before);
             }
             kept += __builtin_popcount(static_cast<unsigned>(mask));
@@ -190,7 +214,7 @@ __attribute__((target("avx2"))) void filterWide(const SpatialHashGrid &grid, con
 // The filter eight candidates at a time, where the processor has AVX-512:
 // the kept lanes are packed by a compress instead of a table.
 __attribute__((target("avx512f,avx512vl,avx2"))) void filterWidest(
-    const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &order,
+    const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &order, int32_t ownSlot,
     int32_t partnerSlot, double px, double py, double pz, PairList &out) {
     constexpr int32_t kEight = 8;
     const __m512d pX = _mm512_set1_pd(px), pY = _mm512_set1_pd(py), pZ = _mm512_set1_pd(pz);
@@ -200,33 +224,25 @@ __attribute__((target("avx512f,avx512vl,avx2"))) void filterWidest(
     int32_t room = kMaxNeighbours;
     out.deferredCount = 0;
     for (int32_t v = 0; v < 27; ++v) {
-        const Bucket &bucket = *visit[v];
-        const int32_t take = bucket.count < room ? bucket.count : room;
-        room -= take;
-        const int32_t base = order.start[bucketIndex(grid, &bucket)];
-        const float *const bx = order.x + base;
-        const float *const by = order.y + base;
-        const float *const bz = order.z + base;
-        // The partner's entry in this bucket, or one no group reaches.
-        const int32_t partnerEntry = partnerSlot >= base && partnerSlot < base + take ? partnerSlot - base : -1;
+        const BucketRun run = bucketRun(grid, *visit[v], order, ownSlot, partnerSlot, room);
         // e stays a multiple of eight below take <= 40: the index loads stay
         // inside the bucket, the position loads inside the slack.
-        for (int32_t e = 0; e < take; e += kEight) {
-            const __m512d dx = _mm512_sub_pd(pX, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(bx + e)));
-            const __m512d dy = _mm512_sub_pd(pY, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(by + e)));
-            const __m512d dz = _mm512_sub_pd(pZ, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(bz + e)));
+        for (int32_t e = 0; e < run.take; e += kEight) {
+            const __m512d dx = _mm512_sub_pd(pX, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(run.x + e)));
+            const __m512d dy = _mm512_sub_pd(pY, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(run.y + e)));
+            const __m512d dz = _mm512_sub_pd(pZ, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(run.z + e)));
             // (dx*dx + dy*dy) + dz*dz, as the scalar expression adds them.
             const __m512d d2 = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy)),
                                              _mm512_mul_pd(dz, dz));
-            const int32_t left = take - e < kEight ? take - e : kEight;
-            const __mmask8 present = static_cast<__mmask8>((1u << left) - 1u);
+            const int32_t left = run.take - e < kEight ? run.take - e : kEight;
+            const __mmask8 present = static_cast<__mmask8>(((1u << left) - 1u) & ~static_cast<unsigned>(run.excluded >> e));
             const __mmask8 in = static_cast<__mmask8>(_mm512_cmp_pd_mask(d2, cutoff, _CMP_LT_OQ) &
                                                       _mm512_cmp_pd_mask(d2, zero, _CMP_GT_OQ) & present);
-            const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bucket.indices + e));
+            const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(run.indices + e));
             _mm512_storeu_pd(out.squared + kept, _mm512_maskz_compress_pd(in, d2));
             _mm256_storeu_si256(reinterpret_cast<__m256i *>(out.inside + kept), _mm256_maskz_compress_epi32(in, index));
-            if (partnerEntry >= e && partnerEntry - e < kEight) {
-                const unsigned before = static_cast<unsigned>(in) & ((1u << (partnerEntry - e)) - 1u);
+            if (run.partnerEntry >= e && run.partnerEntry - e < kEight) {
+                const unsigned before = static_cast<unsigned>(in) & ((1u << (run.partnerEntry - e)) - 1u);
                 out.deferredAt[out.deferredCount++] = kept + __builtin_popcount(before);
             }
             kept += __builtin_popcount(static_cast<unsigned>(in));
@@ -305,31 +321,24 @@ void arrangeByBucket(const SpatialHashGrid &grid, const PackedPosition *packed, 
     }
 }
 
-void listPairs(const SpatialHashGrid &grid, BucketPositions &order, int32_t self, int32_t partner,
+void listPairs(const SpatialHashGrid &grid, const BucketPositions &order, int32_t self, int32_t partner,
                const SbVec3f &p, Kernels kernels, PairList &out) {
     const Bucket *visit[27];
     grid.neighbourBuckets(p[0], p[1], p[2], visit);
     const double px = p[0], py = p[1], pz = p[2];
 
-    // Self and partner are left out by index: while their entries read not a
-    // number, every distance to them fails the cut-off test. (Without a slot
+    // Self and partner are left out by their slots in order. (Without a slot
     // a particle's bucket was full and it is in no list.)
     const int32_t ownSlot = order.slot[self];
     const int32_t partnerSlot = partner >= 0 ? order.slot[partner] : -1;
-    const float ownX = ownSlot >= 0 ? order.x[ownSlot] : 0.0f;
-    const float partnerX = partnerSlot >= 0 ? order.x[partnerSlot] : 0.0f;
-    if (ownSlot >= 0) order.x[ownSlot] = std::numeric_limits<float>::quiet_NaN();
-    if (partnerSlot >= 0) order.x[partnerSlot] = std::numeric_limits<float>::quiet_NaN();
 #if QUENDAR_HAVE_WIDE
     if (kernels == Kernels::widest)
-        filterWidest(grid, visit, order, partnerSlot, px, py, pz, out);
+        filterWidest(grid, visit, order, ownSlot, partnerSlot, px, py, pz, out);
     else if (kernels == Kernels::wide)
-        filterWide(grid, visit, order, partnerSlot, px, py, pz, out);
+        filterWide(grid, visit, order, ownSlot, partnerSlot, px, py, pz, out);
     else
 #endif
-        filterBaseline(grid, visit, order, partnerSlot, px, py, pz, out);
-    if (partnerSlot >= 0) order.x[partnerSlot] = partnerX;
-    if (ownSlot >= 0) order.x[ownSlot] = ownX;
+        filterBaseline(grid, visit, order, ownSlot, partnerSlot, px, py, pz, out);
 
     formFactors(out.squared, out.factor, out.kept, kernels);
 }

@@ -58,9 +58,9 @@ void arrangeByBucket(const SpatialHashGrid &grid, const PackedPosition *packed, 
                      BucketPositions &order);
 
 // Lists the pairs of the particle at p, index self, from the grid's 27 cells
-// around p, leaving out self and deferring partner (-1 for none), with the
-// given kernels, which the processor must have. order is left as it was found.
-void listPairs(const SpatialHashGrid &grid, BucketPositions &order, int32_t self, int32_t partner,
+// around p, leaving out self and deferring partner (-1 for none), both by
+// index, with the given kernels, which the processor must have.
+void listPairs(const SpatialHashGrid &grid, const BucketPositions &order, int32_t self, int32_t partner,
                const SbVec3f &p, pair_kernels::Kernels kernels, PairList &out);
 
 // Adds a's forces to forceA, and b's to forceB up to b's first deferred entry,
