@@ -25,13 +25,20 @@ inline int32_t bucketIndex(const SpatialHashGrid &grid, const Bucket *bucket) {
     return static_cast<int32_t>(bucket - grid.buckets);
 }
 
-// One link of the chain of force sums: the order and the rounding of every
-// sum are the result, so the links of one particle stay sequential.
-inline void addLink(const PackedPosition &q, double k, double px, double py, double pz, float &x,
+// One link of the chain of force sums, with the neighbour at (qx, qy, qz):
+// the order and the rounding of every sum are the result, so the links of
+// one particle stay sequential.
+inline void addLink(float qx, float qy, float qz, double k, double px, double py, double pz, float &x,
                     float &y, float &z) {
-    x = static_cast<float>((px - static_cast<double>(q.x)) * k + static_cast<double>(x));
-    y = static_cast<float>((py - static_cast<double>(q.y)) * k + static_cast<double>(y));
-    z = static_cast<float>((pz - static_cast<double>(q.z)) * k + static_cast<double>(z));
+    x = static_cast<float>((px - static_cast<double>(qx)) * k + static_cast<double>(x));
+    y = static_cast<float>((py - static_cast<double>(qy)) * k + static_cast<double>(y));
+    z = static_cast<float>((pz - static_cast<double>(qz)) * k + static_cast<double>(z));
+}
+
+// The link of the neighbour at slot of order.
+inline void addLink(const BucketPositions &order, int32_t slot, double k, double px, double py, double pz,
+                    float &x, float &y, float &z) {
+    addLink(order.x[slot], order.y[slot], order.z[slot], k, px, py, pz, x, y, z);
 }
 
 // The entries of one bucket a query visits, as the filters read them: its
@@ -39,7 +46,7 @@ inline void addLink(const PackedPosition &q, double k, double px, double py, dou
 // their positions in the bucket-ordered copy, and which of them are the
 // particle itself or its partner, left out by their place in the bucket.
 struct BucketRun {
-    const int32_t *indices;
+    int32_t base;             // slot of entry 0 in order
     const float *x, *y, *z;   // entry e at x[e], y[e], z[e]
     int32_t take;
     uint64_t excluded;        // bit e set: entry e is self or the partner
@@ -60,7 +67,7 @@ inline BucketRun bucketRun(const SpatialHashGrid &grid, const Bucket &bucket, co
     run.take = bucket.count < room ? bucket.count : room;
     room -= run.take;
     const int32_t base = order.start[bucketIndex(grid, &bucket)];
-    run.indices = bucket.indices;
+    run.base = base;
     run.x = order.x + base;
     run.y = order.y + base;
     run.z = order.z + base;
@@ -89,7 +96,7 @@ void filterBaseline(const SpatialHashGrid &grid, const Bucket *const *visit, con
             const double dz = pz - static_cast<double>(run.z[e]);
             const double d2 = dx * dx + dy * dy + dz * dz;
             if (e == run.partnerEntry) out.deferredAt[out.deferredCount++] = kept;
-            out.inside[kept] = run.indices[e];
+            out.slot[kept] = run.base + e;
             out.squared[kept] = d2;
             kept += static_cast<int32_t>(isPairInside(d2) & ((run.excluded >> e & 1u) == 0));
         }
@@ -101,7 +108,7 @@ void filterBaseline(const SpatialHashGrid &grid, const Bucket *const *visit, con
 #if QUENDAR_HAVE_WIDE
 
 // Compaction tables for a 4-lane mask: the kept lanes moved to the front in
-// their order, as 32-bit lane numbers (for the indices) and as pairs of them
+// their order, as 32-bit lane numbers (for the slots) and as pairs of them
 // (for the doubles).
 struct CompactTables {
     alignas(32) int32_t pairs[16][8];
@@ -171,15 +178,15 @@ __attribute__((target("avx2"))) void filterWide(const SpatialHashGrid &grid, con
     const __m256d pX = _mm256_set1_pd(px), pY = _mm256_set1_pd(py), pZ = _mm256_set1_pd(pz);
     const __m256d cutoff = _mm256_set1_pd(kPairCutoffSquared);
     const __m256d zero = _mm256_setzero_pd();
-    int32_t *const inside = out.inside;
+    const __m128i laneSlots = _mm_setr_epi32(0, 1, 2, 3);
     double *const squared = out.squared;
     int32_t kept = 0;   // inside entries listed
     int32_t room = kMaxNeighbours;
     out.deferredCount = 0;
     for (int32_t v = 0; v < 27; ++v) {
         const BucketRun run = bucketRun(grid, *visit[v], order, ownSlot, partnerSlot, room);
-        // e stays a multiple of four below take <= 40: the index loads stay
-        // inside the bucket, the position loads inside the slack.
+        // e stays a multiple of four below take: a group's position loads run
+        // at most three entries past the run, into the next bucket's or the slack.
         for (int32_t e = 0; e < run.take; e += kLanes) {
             const __m256d dx = _mm256_sub_pd(pX, _mm256_cvtps_pd(_mm_loadu_ps(run.x + e)));
             const __m256d dy = _mm256_sub_pd(pY, _mm256_cvtps_pd(_mm_loadu_ps(run.y + e)));
@@ -193,13 +200,13 @@ __attribute__((target("avx2"))) void filterWide(const SpatialHashGrid &grid, con
                 _mm256_and_pd(_mm256_cmp_pd(d2, cutoff, _CMP_LT_OQ), _mm256_cmp_pd(d2, zero, _CMP_GT_OQ)),
                 present);
             const int mask = _mm256_movemask_pd(in) & ~static_cast<int>(run.excluded >> e);
-            const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i *>(run.indices + e));
+            const __m128i slot = _mm_add_epi32(_mm_set1_epi32(run.base + e), laneSlots);
             const __m256i pairs = _mm256_load_si256(reinterpret_cast<const __m256i *>(kCompact.pairs[mask]));
             const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i *>(kCompact.lanes[mask]));
             _mm256_storeu_pd(squared + kept,
                              _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(d2), pairs)));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(inside + kept),
-                             _mm_castps_si128(_mm_permutevar_ps(_mm_castsi128_ps(index), lanes)));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out.slot + kept),
+                             _mm_castps_si128(_mm_permutevar_ps(_mm_castsi128_ps(slot), lanes)));
             if (run.partnerEntry >= e && run.partnerEntry - e < kLanes) {
                 const unsigned before = static_cast<unsigned>(mask) & ((1u << (run.partnerEntry - e)) - 1u);
                 out.deferredAt[out.deferredCount++] = kept + __builtin_popcount(before);
@@ -220,13 +227,14 @@ __attribute__((target("avx512f,avx512vl,avx2"))) void filterWidest(
     const __m512d pX = _mm512_set1_pd(px), pY = _mm512_set1_pd(py), pZ = _mm512_set1_pd(pz);
     const __m512d cutoff = _mm512_set1_pd(kPairCutoffSquared);
     const __m512d zero = _mm512_setzero_pd();
+    const __m256i laneSlots = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     int32_t kept = 0;
     int32_t room = kMaxNeighbours;
     out.deferredCount = 0;
     for (int32_t v = 0; v < 27; ++v) {
         const BucketRun run = bucketRun(grid, *visit[v], order, ownSlot, partnerSlot, room);
-        // e stays a multiple of eight below take <= 40: the index loads stay
-        // inside the bucket, the position loads inside the slack.
+        // e stays a multiple of eight below take: a group's position loads run
+        // at most seven entries past the run, into the next bucket's or the slack.
         for (int32_t e = 0; e < run.take; e += kEight) {
             const __m512d dx = _mm512_sub_pd(pX, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(run.x + e)));
             const __m512d dy = _mm512_sub_pd(pY, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(run.y + e)));
@@ -238,9 +246,9 @@ __attribute__((target("avx512f,avx512vl,avx2"))) void filterWidest(
             const __mmask8 present = static_cast<__mmask8>(((1u << left) - 1u) & ~static_cast<unsigned>(run.excluded >> e));
             const __mmask8 in = static_cast<__mmask8>(_mm512_cmp_pd_mask(d2, cutoff, _CMP_LT_OQ) &
                                                       _mm512_cmp_pd_mask(d2, zero, _CMP_GT_OQ) & present);
-            const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(run.indices + e));
+            const __m256i slot = _mm256_add_epi32(_mm256_set1_epi32(run.base + e), laneSlots);
             _mm512_storeu_pd(out.squared + kept, _mm512_maskz_compress_pd(in, d2));
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(out.inside + kept), _mm256_maskz_compress_epi32(in, index));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(out.slot + kept), _mm256_maskz_compress_epi32(in, slot));
             if (run.partnerEntry >= e && run.partnerEntry - e < kEight) {
                 const unsigned before = static_cast<unsigned>(in) & ((1u << (run.partnerEntry - e)) - 1u);
                 out.deferredAt[out.deferredCount++] = kept + __builtin_popcount(before);
@@ -303,7 +311,7 @@ void formFactors(double *squared, double *factor, int32_t n, Kernels kernels) {
 
 }  // namespace
 
-void arrangeByBucket(const SpatialHashGrid &grid, const PackedPosition *packed, int32_t activeCount,
+void arrangeByBucket(const SpatialHashGrid &grid, const Particle *particles, int32_t activeCount,
                      BucketPositions &order) {
     for (int32_t i = 0; i < activeCount; ++i) order.slot[i] = -1;
     int32_t next = 0;
@@ -312,9 +320,10 @@ void arrangeByBucket(const SpatialHashGrid &grid, const PackedPosition *packed, 
         const Bucket &bucket = grid.buckets[b];
         for (int32_t e = 0; e < bucket.count; ++e) {
             const int32_t j = bucket.indices[e];
-            order.x[next] = packed[j].x;
-            order.y[next] = packed[j].y;
-            order.z[next] = packed[j].z;
+            const SbVec3f &p = particles[j].position;
+            order.x[next] = p[0];
+            order.y[next] = p[1];
+            order.z[next] = p[2];
             order.slot[j] = next;
             ++next;
         }
@@ -344,7 +353,7 @@ void listPairs(const SpatialHashGrid &grid, const BucketPositions &order, int32_
 }
 
 int32_t addBoth(const PairList &a, const SbVec3f &pa, SbVec3f &forceA, const PairList &b,
-                const SbVec3f &pb, SbVec3f &forceB, const PackedPosition *packed) {
+                const SbVec3f &pb, SbVec3f &forceB, const BucketPositions &order) {
     // The sums in registers, written back once: through the references they
     // would make a store and a load part of every link of the chains.
     float ax = forceA[0], ay = forceA[1], az = forceA[2];
@@ -356,33 +365,33 @@ int32_t addBoth(const PairList &a, const SbVec3f &pa, SbVec3f &forceA, const Pai
     const int32_t both = lengthA < lengthB ? lengthA : lengthB;
     int32_t k = 0;
     for (; k < both; ++k) {
-        addLink(packed[a.inside[k]], a.factor[k], pax, pay, paz, ax, ay, az);
-        addLink(packed[b.inside[k]], b.factor[k], pbx, pby, pbz, bx, by, bz);
+        addLink(order, a.slot[k], a.factor[k], pax, pay, paz, ax, ay, az);
+        addLink(order, b.slot[k], b.factor[k], pbx, pby, pbz, bx, by, bz);
     }
-    for (int32_t ka = k; ka < lengthA; ++ka) addLink(packed[a.inside[ka]], a.factor[ka], pax, pay, paz, ax, ay, az);
-    for (int32_t kb = k; kb < lengthB; ++kb) addLink(packed[b.inside[kb]], b.factor[kb], pbx, pby, pbz, bx, by, bz);
+    for (int32_t ka = k; ka < lengthA; ++ka) addLink(order, a.slot[ka], a.factor[ka], pax, pay, paz, ax, ay, az);
+    for (int32_t kb = k; kb < lengthB; ++kb) addLink(order, b.slot[kb], b.factor[kb], pbx, pby, pbz, bx, by, bz);
     forceA.setValue(ax, ay, az);
     forceB.setValue(bx, by, bz);
     return lengthB;
 }
 
-void addRest(const PairList &list, int32_t from, int32_t partner, const SbVec3f &p, SbVec3f &force,
-             const PackedPosition *packed) {
+void addRest(const PairList &list, int32_t from, const SbVec3f &partnerPosition, const SbVec3f &p,
+             SbVec3f &force, const BucketPositions &order) {
     float x = force[0], y = force[1], z = force[2];
     const double px = p[0], py = p[1], pz = p[2];
     int32_t k = from;
     for (int32_t d = 0; d < list.deferredCount; ++d) {
-        for (; k < list.deferredAt[d]; ++k) addLink(packed[list.inside[k]], list.factor[k], px, py, pz, x, y, z);
+        for (; k < list.deferredAt[d]; ++k) addLink(order, list.slot[k], list.factor[k], px, py, pz, x, y, z);
         // The partner, now where it ends this step: measured as the filter
         // would have measured it.
-        const PackedPosition &q = packed[partner];
-        const double dx = px - static_cast<double>(q.x);
-        const double dy = py - static_cast<double>(q.y);
-        const double dz = pz - static_cast<double>(q.z);
+        const SbVec3f &q = partnerPosition;
+        const double dx = px - static_cast<double>(q[0]);
+        const double dy = py - static_cast<double>(q[1]);
+        const double dz = pz - static_cast<double>(q[2]);
         const double d2 = dx * dx + dy * dy + dz * dz;
-        if (isPairInside(d2)) addLink(q, pairFactor(d2), px, py, pz, x, y, z);
+        if (isPairInside(d2)) addLink(q[0], q[1], q[2], pairFactor(d2), px, py, pz, x, y, z);
     }
-    for (; k < list.kept; ++k) addLink(packed[list.inside[k]], list.factor[k], px, py, pz, x, y, z);
+    for (; k < list.kept; ++k) addLink(order, list.slot[k], list.factor[k], px, py, pz, x, y, z);
     force.setValue(x, y, z);
 }
 

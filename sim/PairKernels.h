@@ -15,7 +15,7 @@
 
 class SbVec3f;
 struct BucketPositions;
-struct PackedPosition;
+struct Particle;
 
 namespace pair_kernels {
 // The kernel sets: the baseline (SSE2); wide, AVX2 with FMA; widest, whose
@@ -40,7 +40,7 @@ constexpr int32_t kPairSlack = 8;
 // One particle's pairs inside the cut-off, in list order, with their factors:
 // about 10 KB, kept on the caller's stack.
 struct PairList {
-    alignas(64) int32_t inside[kMaxNeighbours + kPairSlack];   // neighbour indices
+    alignas(64) int32_t slot[kMaxNeighbours + kPairSlack];     // their slots in the bucket-ordered copy
     alignas(64) double squared[kMaxNeighbours + kPairSlack];   // their squared distances
     alignas(64) double factor[kMaxNeighbours + kPairSlack];    // their pair factors
     int32_t kept;                                              // entries listed
@@ -52,9 +52,9 @@ struct PairList {
     int32_t deferredCount;
 };
 
-// Fills order from the grid just built: each bucket's entries in turn, at the
-// positions packed holds for them.
-void arrangeByBucket(const SpatialHashGrid &grid, const PackedPosition *packed, int32_t activeCount,
+// Fills order from the grid just built: each bucket's entries in turn, at
+// their particles' positions.
+void arrangeByBucket(const SpatialHashGrid &grid, const Particle *particles, int32_t activeCount,
                      BucketPositions &order);
 
 // Lists the pairs of the particle at p, index self, from the grid's 27 cells
@@ -66,12 +66,12 @@ void listPairs(const SpatialHashGrid &grid, const BucketPositions &order, int32_
 // Adds a's forces to forceA, and b's to forceB up to b's first deferred entry,
 // the two sums side by side. Returns how many of b's entries were added.
 int32_t addBoth(const PairList &a, const SbVec3f &pa, SbVec3f &forceA, const PairList &b,
-                const SbVec3f &pb, SbVec3f &forceB, const PackedPosition *packed);
+                const SbVec3f &pb, SbVec3f &forceB, const BucketPositions &order);
 
 // Adds list's forces from entry `from` on, measuring the deferred entries of
-// partner from packed[partner], which must be final by now.
-void addRest(const PairList &list, int32_t from, int32_t partner, const SbVec3f &p, SbVec3f &force,
-             const PackedPosition *packed);
+// the partner at partnerPosition, where it ends this step.
+void addRest(const PairList &list, int32_t from, const SbVec3f &partnerPosition, const SbVec3f &p,
+             SbVec3f &force, const BucketPositions &order);
 
 namespace pair_kernels {
 // The pair factors of the given kernels, which the processor must have, for

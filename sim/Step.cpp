@@ -26,9 +26,9 @@ void clampForce(SbVec3f &force) {
 namespace {
 
 // The rest of a particle's update once its force is summed: clamp, velocity,
-// position (and its two copies), the scene's translation, the lifetime.
-inline void finishParticle(Particle &particle, PackedPosition &packed, BucketPositions &order,
-                           int32_t index, double dt) {
+// position (and its copy in bucket order), the scene's translation, the
+// lifetime.
+inline void finishParticle(Particle &particle, BucketPositions &order, int32_t index, double dt) {
     SbVec3f &f = particle.force;
     clampForce(f);
 
@@ -41,7 +41,6 @@ inline void finishParticle(Particle &particle, PackedPosition &packed, BucketPos
     for (int axis = 0; axis < 3; ++axis)
         x[axis] = static_cast<float>(static_cast<double>(v[axis]) * dt +
                                      static_cast<double>(x[axis]));
-    packed = PackedPosition{x[0], x[1], x[2], 0.0f};
     const int32_t slot = order.slot[index];
     if (slot >= 0) {
         order.x[slot] = x[0];
@@ -61,7 +60,6 @@ void ParticleSystem::step() {
     g.clear();
     for (int32_t i = 0; i < activeCount; ++i) {
         const SbVec3f &p = particles[i].position;
-        packedPositions[i] = PackedPosition{p[0], p[1], p[2], 0.0f};
         g.insert(i, p[0], p[1], p[2]);
     }
     if (activeCount == 0) {   // nothing to move; a system without records may get here
@@ -70,7 +68,7 @@ void ParticleSystem::step() {
         return;
     }
     BucketPositions &order = *bucketPositions;
-    arrangeByBucket(g, packedPositions, activeCount, order);
+    arrangeByBucket(g, particles, activeCount, order);
 
     // Particles in index order, as one after the other: each sees the final
     // positions of those before it and the old ones of those after it. Two
@@ -95,18 +93,18 @@ void ParticleSystem::step() {
         const SbVec3f pa = a.position, pb = b.position;   // one copy for the whole pair loop
         listPairs(g, order, i, -1, pa, kernels, first);
         listPairs(g, order, i + 1, i, pb, kernels, second);
-        const int32_t added = addBoth(first, pa, a.force, second, pb, b.force, packedPositions);
-        finishParticle(a, packedPositions[i], order, i, dt);
-        addRest(second, added, i, pb, b.force, packedPositions);
-        finishParticle(b, packedPositions[i + 1], order, i + 1, dt);
+        const int32_t added = addBoth(first, pa, a.force, second, pb, b.force, order);
+        finishParticle(a, order, i, dt);
+        addRest(second, added, a.position, pb, b.force, order);
+        finishParticle(b, order, i + 1, dt);
     }
     if (i < activeCount) {
         Particle &a = particles[i];
         begin(a);
         const SbVec3f pa = a.position;
         listPairs(g, order, i, -1, pa, kernels, first);
-        addRest(first, 0, -1, pa, a.force, packedPositions);
-        finishParticle(a, packedPositions[i], order, i, dt);
+        addRest(first, 0, pa, pa, a.force, order);   // no partner, nothing deferred
+        finishParticle(a, order, i, dt);
     }
     ++stepCount;
     if (notifyNode != nullptr) notifyNode->touch();
