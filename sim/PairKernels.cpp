@@ -16,8 +16,6 @@
 
 namespace {
 
-// Lanes a vector kernel takes at once; the lists carry this much slack so
-// that a group may run past the end.
 constexpr int32_t kLanes = kPairLanes;
 
 // Index of a bucket of grid, from its address.
@@ -224,6 +222,7 @@ __attribute__((target("avx512f,avx512vl,avx2"))) void filterWidest(
     const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &order, int32_t ownSlot,
     int32_t partnerSlot, double px, double py, double pz, PairList &out) {
     constexpr int32_t kEight = 8;
+    static_assert(kEight <= kPairSlack, "a group of eight may store past the list's end");
     const __m512d pX = _mm512_set1_pd(px), pY = _mm512_set1_pd(py), pZ = _mm512_set1_pd(pz);
     const __m512d cutoff = _mm512_set1_pd(kPairCutoffSquared);
     const __m512d zero = _mm512_setzero_pd();

@@ -1,13 +1,14 @@
 #pragma once
-// The step's pair forces, read from compact copies of the positions. They give
-// the bits of the pair law as written (the straightforward step's pair force):
-// the same candidates in the same order, the same correctly rounded double
-// operations, the force sums added one pair at a time in list order and
-// rounded to float each time. Only the work around them is arranged for
-// speed: the distance filter reads each bucket's positions from consecutive
-// memory and runs four candidates at a time in vector registers, the square
-// root and the powers run only for the pairs inside the cut-off, and the sums
-// of two particles run side by side where they do not depend on each other.
+// The step's pair forces, read from the bucket-ordered copy of the positions.
+// They give the bits of the pair law as written (the straightforward step's
+// pair force): the same candidates in the same order, the same correctly
+// rounded double operations, the force sums added one pair at a time in list
+// order and rounded to float each time. Only the work around them is
+// arranged for speed: the distance filter reads each bucket's positions from
+// consecutive memory and runs four (AVX2) or eight (AVX-512) candidates at a
+// time in vector registers, the square root and the powers run only for the
+// pairs inside the cut-off, and the sums of two particles run side by side
+// where they do not depend on each other.
 
 #include "grid/SpatialHashGrid.h"
 
@@ -31,8 +32,8 @@ bool kernelsAvailable(Kernels kernels);
 Kernels usableKernels(Kernels wanted);
 }  // namespace pair_kernels
 
-// Lanes a vector kernel takes at once; lists carry this much slack so that a
-// group may run past their end.
+// Lanes the wide kernels take at once (the widest filter takes eight); the
+// factors are formed for whole groups of this many, past a list's end.
 constexpr int32_t kPairLanes = 4;
 // Slots a list keeps past its end for the widest group's stores.
 constexpr int32_t kPairSlack = 8;
