@@ -103,6 +103,15 @@ std::size_t particleArrayBytes(int32_t capacity);
 // -4..4, y to -2..4. A value on a limit stays; a not-a-number stays.
 void clampForce(SbVec3f &force);
 
+// A particle's update in a step, around its pair forces. Before them:
+// re-emitted (respawn) when its lifetime is over, its force reset to the
+// upward one.
+void beginUpdate(ParticleSystem &system, Particle &particle);
+// After them: the force clamped, the velocity and then the position
+// integrated over dt, the position shown by its transform (when it has one),
+// the lifetime shortened by dt.
+void finishUpdate(Particle &particle, double dt);
+
 // Re-initialises position, velocity, mass and lifetime from the generator;
 // draws exactly four random values. force and the node references are kept.
 void emitParticle(Particle &particle, const Generator &generator);
