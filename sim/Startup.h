@@ -1,10 +1,11 @@
 #pragma once
-// The start-up of the fire, shared by the program and the headless tool, as
-// one function per start-up step so that the program's main reads in order.
-// Each step has its own file pair: the scene nodes (Scene.h), the generator
-// layout (GeneratorLayout.h), the memory check (MemoryCheck.h) and the
-// warm-up (WarmUp.h); this one holds the particle system, the emission of
-// every particle and the whole start-up in one call.
+// The start-up of the fire, steps 2 to 6, one function a step, and the Fire
+// record they fill. The program's runProgram calls the steps in order, with
+// its command line between them; startFire calls them all for every caller
+// without a window. What each step builds has a file pair of its own: the
+// scene nodes (Scene.h), the generator layout (GeneratorLayout.h), the memory
+// check (MemoryCheck.h) and the warm-up (WarmUp.h); this one holds the
+// particle system and the emission of every particle.
 // Needs SoDB initialised (the toolkit's init does it; headless callers call
 // SoDB::init themselves).
 
