@@ -85,6 +85,15 @@ void warmUpStraightforward(benchmark::State &state, Size size) {
     }
 }
 
+// What is timed, each way: the name's first part and the two functions.
+struct Kind {
+    const char *name;
+    void (*straightforward)(benchmark::State &, Size);
+    void (*program)(benchmark::State &, Size);
+};
+const Kind kKinds[] = {{"step", stepStraightforward, stepProgram},
+                       {"warm_up", warmUpStraightforward, warmUpProgram}};
+
 // The console report, then one line per pair: straightforward time over the
 // program's time.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -99,9 +108,9 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\n%-22s %14s %14s %8s\n", "case", "straightforward", "program", "ratio");
-        for (const char *kind : {"step", "warm_up"}) {
+        for (const Kind &kind : kKinds) {
             for (const Size &size : kSizes) {
-                const std::string name = std::string(kind) + "/" + sizeName(size);
+                const std::string name = std::string(kind.name) + "/" + sizeName(size);
                 const auto base = times_.find(name + "/straightforward");
                 const auto fast = times_.find(name + "/program");
                 if (base == times_.end() || fast == times_.end()) continue;
@@ -120,19 +129,14 @@ private:
 
 int main(int argc, char **argv) {
     SoDB::init();
-    for (const Size &size : kSizes) {
-        const std::string name = sizeName(size);
-        benchmark::RegisterBenchmark(("step/" + name + "/straightforward").c_str(), stepStraightforward, size)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("step/" + name + "/program").c_str(), stepProgram, size)
-            ->Unit(benchmark::kMillisecond);
-    }
-    for (const Size &size : kSizes) {
-        const std::string name = sizeName(size);
-        benchmark::RegisterBenchmark(("warm_up/" + name + "/straightforward").c_str(), warmUpStraightforward, size)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("warm_up/" + name + "/program").c_str(), warmUpProgram, size)
-            ->Unit(benchmark::kMillisecond);
+    for (const Kind &kind : kKinds) {
+        for (const Size &size : kSizes) {
+            const std::string name = std::string(kind.name) + "/" + sizeName(size);
+            benchmark::RegisterBenchmark((name + "/straightforward").c_str(), kind.straightforward, size)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((name + "/program").c_str(), kind.program, size)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
