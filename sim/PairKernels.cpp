@@ -79,8 +79,9 @@ inline BucketRun bucketRun(const SpatialHashGrid &grid, const Bucket &bucket, co
 
 // The query's candidates in its order: the 27 buckets in turn, each one's
 // entries in order, cut after kMaxNeighbours entries in all. Lists those
-// inside the cut-off but self, at ownSlot of order, and the partner, at
-// partnerSlot (-1 for none), and where the partner's entries fall among them.
+// inside the cut-off, leaving out self (at ownSlot of order) and the partner
+// (at partnerSlot; -1 for none), and notes where the partner's entries fall
+// among them.
 void filterBaseline(const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &order,
                     int32_t ownSlot, int32_t partnerSlot, double px, double py, double pz, PairList &out) {
     int32_t kept = 0;
