@@ -92,7 +92,8 @@ void soak(int32_t generators, int32_t particles, int32_t steps) {
     ParticleSystem &system = *fire.system;
     ASSERT_EQ(checkParticles(system), "");
 
-    // The first steps touch every page the run will use; the baseline follows.
+    // The first steps touch every page the run will use; the resident size
+    // the run is held to is read after them.
     const int32_t settle = steps < 1000 ? steps / 10 : 100;
     for (int32_t s = 0; s < settle; ++s) onTimer(&system, nullptr);
     const long residentAtStart = residentBytes();
