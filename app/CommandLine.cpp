@@ -66,10 +66,6 @@ CommandLine readCommandLine(int argc, const char *const *argv) {
     return result;
 }
 
-bool acceptedGeneratorCount(int32_t numGenerators) {
-    return numGenerators >= 1 && numGenerators <= 3;
-}
-
 void exitWithUsage() { exitWithUsageText(2); }
 
 void exitWithHelp() { exitWithUsageText(0); }

@@ -28,9 +28,6 @@ struct CommandLine {
 // argc counts the program's path; argv holds argc entries.
 CommandLine readCommandLine(int argc, const char *const *argv);
 
-// 1, 2 or 3.
-bool acceptedGeneratorCount(int32_t numGenerators);
-
 // The two usage strings, the second without a line break.
 extern const char kUsageLine1[];
 extern const char kUsageLine2[];

@@ -22,10 +22,9 @@ constexpr double kStepInterval = 0.01;
 
 // What start-up creates and never frees lives until the process ends; held
 // here so that it stays reachable on every way out, the early exits included.
-SoSeparator *root = nullptr;               // one reference of ours, dropped at shutdown
-ParticleSystem *particleSystem = nullptr;  // owned; refers to the generators, which it never frees
-SoTimerSensor *stepTimer = nullptr;        // owned; scheduled once, never unscheduled
-ParticlePass particlePass{};               // used by the viewer's render action while it draws
+Fire fire{};                          // root's reference is dropped at shutdown; the rest is never freed
+SoTimerSensor *stepTimer = nullptr;   // owned; scheduled once, never unscheduled
+ParticlePass particlePass{};          // used by the viewer's render action while it draws
 
 }  // namespace
 
@@ -45,53 +44,51 @@ int runProgram(int argc, char **argv, const ProgramHooks *hooks) {
     toolkit::Window mainWindow = toolkit::init(argc, argv, argc > 0 ? argv[0] : "quendar");
 
     // 2. The scene root, referenced once until shutdown, with its shape hints.
-    root = createRoot();
+    fire.root = createRoot();
 
     // 3. The command line, the particle system and the generators.
     const CommandLine commandLine = readCommandLine(argc, argv);
     if (commandLine.help) exitWithHelp();
     if (commandLine.usage) exitWithUsage();
-    particleSystem = createParticleSystem(commandLine.numParticles);
-    if (particleSystem == nullptr) {
+    fire.system = createParticleSystem(commandLine.numParticles);
+    if (fire.system == nullptr) {
         std::fprintf(stderr, "quendar: not enough memory for %d particles\n", commandLine.numParticles);
         return 1;
     }
     if (!acceptedGeneratorCount(commandLine.numGenerators)) exitWithUsage();
-    // The origin generator, steered by the keys; owned like the others by
-    // start-up and reachable through the particle system.
-    Generator *steered = createGenerators(commandLine.numGenerators, root, *particleSystem);
+    fire.steered = createGenerators(commandLine.numGenerators, fire.root, *fire.system);
 
     // 4. particleGroup with its complexity, material and the shared sphere.
-    const ParticleGroup particleGroup = createParticleGroup(root);
+    fire.particleGroup = createParticleGroup(fire.root);
 
     // 5. Every particle emitted once, with its own separator and transform.
-    emitAllParticles(*particleSystem, particleGroup);
+    emitAllParticles(*fire.system, fire.particleGroup);
 
     // 6. Warm-up: the particles become active ten at a time, one step each.
     //    Nothing is on screen yet, so the scene is told of the change only
     //    from here on, once after every step.
     if (hooks->warmUp != nullptr) {
-        hooks->warmUp(hooks->data, *particleSystem, particleGroup);
+        hooks->warmUp(hooks->data, *fire.system, fire.particleGroup);
     } else {
-        warmUp(*particleSystem);
-        notifyAfterEachStep(*particleSystem, particleGroup.group);
+        warmUp(*fire.system);
+        notifyAfterEachStep(*fire.system, fire.particleGroup.group);
     }
 
-    // 7. Keyboard steering, first child of root.
-    createEventCallback(root, steered);
+    // 7. Keyboard steering of the origin generator, first child of root.
+    createEventCallback(fire.root, fire.steered);
 
     // 8. The step timer; it first fires from the event loop. Never freed.
     if (hooks->onTimer != nullptr)
         stepTimer = new SoTimerSensor(hooks->onTimer, hooks->data);
     else
-        stepTimer = new SoTimerSensor(onTimer, particleSystem);
+        stepTimer = new SoTimerSensor(onTimer, fire.system);
     stepTimer->setInterval(SbTime(kStepInterval));
     stepTimer->schedule();
 
     // 9. The viewer, shown; it draws the translucent particles in one pass.
-    toolkit::ExaminerViewer *viewer = createViewer(mainWindow, root);   // deleted at shutdown
-    startParticlePass(particlePass, viewer, root, particleGroup.group);
-    if (hooks->viewerShown != nullptr) hooks->viewerShown(hooks->data, mainWindow, viewer, *particleSystem);
+    toolkit::ExaminerViewer *viewer = createViewer(mainWindow, fire.root);   // deleted at shutdown
+    startParticlePass(particlePass, viewer, fire.root, fire.particleGroup.group);
+    if (hooks->viewerShown != nullptr) hooks->viewerShown(hooks->data, mainWindow, viewer, *fire.system);
 
     // 10. The frame-rate display.
     showFrameRate();
@@ -106,7 +103,7 @@ int runProgram(int argc, char **argv, const ProgramHooks *hooks) {
     // Shut down.
     // 13. The viewer, then the scene.
     delete viewer;
-    root->unref();
-    root = nullptr;
+    fire.root->unref();
+    fire.root = nullptr;
     return 0;
 }

@@ -3,19 +3,18 @@
 // times at the end.
 //   quendar_bench [--benchmark_filter=...]
 
-#include "bench/BenchFire.h"
-#include "bench/baseline/BaselineStep.h"
+#include "bench/straightforward/StraightforwardStep.h"
 #include "grid/SpatialHashGrid.h"
 #include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
+#include "sim/RandomState.h"
 #include "sim/Startup.h"
-
-#include <Inventor/nodes/SoSeparator.h>
 
 #include <Inventor/SoDB.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,28 +31,38 @@ std::string sizeName(const Size &size) {
     return std::to_string(size.generators) + "x" + std::to_string(size.particles);
 }
 
+// The fire of start-up up to last, from the start of the random stream, so
+// that every fire of one size is the same.
+Fire benchFire(Size size, FireStage last) {
+    resetRandomState();
+    Fire fire = startFire(size.generators, size.particles, last);
+    if (fire.system == nullptr) {
+        std::fprintf(stderr, "bench: not enough memory for %d particles\n", size.particles);
+        std::exit(1);
+    }
+    return fire;
+}
+
 // Steady running: a warmed-up fire, stepped again and again.
 void stepProgram(benchmark::State &state, Size size) {
-    BenchFire fire = emittedFire(size.generators, size.particles);
-    warmUp(*fire.system);
-    notifyAfterEachStep(*fire.system, fire.particleGroup);
+    Fire fire = benchFire(size, FireStage::warmedUp);
     for (auto _ : state) fire.system->step();
     releaseFire(fire);
 }
 
 void stepStraightforward(benchmark::State &state, Size size) {
-    BenchFire fire = emittedFire(size.generators, size.particles);
-    warmUp(*fire.system);   // the same state either way; the program's is quicker to reach
+    // The same state either way; the program's warm-up is quicker to reach it.
+    Fire fire = benchFire(size, FireStage::warmedUp);
     useStraightforwardScene(*fire.system);
     auto grid = std::make_unique<SpatialHashGrid>(kGridCellSize);
-    for (auto _ : state) baselineStep(*fire.system, *grid);
+    for (auto _ : state) straightforwardStep(*fire.system, *grid);
     releaseFire(fire);
 }
 
 void warmUpProgram(benchmark::State &state, Size size) {
     for (auto _ : state) {
         state.PauseTiming();
-        BenchFire fire = emittedFire(size.generators, size.particles);
+        Fire fire = benchFire(size, FireStage::beforeWarmUp);
         state.ResumeTiming();
         warmUp(*fire.system);
         state.PauseTiming();
@@ -66,15 +75,24 @@ void warmUpStraightforward(benchmark::State &state, Size size) {
     auto grid = std::make_unique<SpatialHashGrid>(kGridCellSize);
     for (auto _ : state) {
         state.PauseTiming();
-        BenchFire fire = emittedFire(size.generators, size.particles);
+        Fire fire = benchFire(size, FireStage::beforeWarmUp);
         useStraightforwardScene(*fire.system);
         state.ResumeTiming();
-        baselineWarmUp(*fire.system, *grid);
+        straightforwardWarmUp(*fire.system, *grid);
         state.PauseTiming();
         releaseFire(fire);
         state.ResumeTiming();
     }
 }
+
+// What is timed, each way: the name's first part and the two functions.
+struct Kind {
+    const char *name;
+    void (*straightforward)(benchmark::State &, Size);
+    void (*program)(benchmark::State &, Size);
+};
+const Kind kKinds[] = {{"step", stepStraightforward, stepProgram},
+                       {"warm_up", warmUpStraightforward, warmUpProgram}};
 
 // The console report, then one line per pair: straightforward time over the
 // program's time.
@@ -90,9 +108,9 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\n%-22s %14s %14s %8s\n", "case", "straightforward", "program", "ratio");
-        for (const char *kind : {"step", "warm_up"}) {
+        for (const Kind &kind : kKinds) {
             for (const Size &size : kSizes) {
-                const std::string name = std::string(kind) + "/" + sizeName(size);
+                const std::string name = std::string(kind.name) + "/" + sizeName(size);
                 const auto base = times_.find(name + "/straightforward");
                 const auto fast = times_.find(name + "/program");
                 if (base == times_.end() || fast == times_.end()) continue;
@@ -111,19 +129,14 @@ private:
 
 int main(int argc, char **argv) {
     SoDB::init();
-    for (const Size &size : kSizes) {
-        const std::string name = sizeName(size);
-        benchmark::RegisterBenchmark(("step/" + name + "/straightforward").c_str(), stepStraightforward, size)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("step/" + name + "/program").c_str(), stepProgram, size)
-            ->Unit(benchmark::kMillisecond);
-    }
-    for (const Size &size : kSizes) {
-        const std::string name = sizeName(size);
-        benchmark::RegisterBenchmark(("warm_up/" + name + "/straightforward").c_str(), warmUpStraightforward, size)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("warm_up/" + name + "/program").c_str(), warmUpProgram, size)
-            ->Unit(benchmark::kMillisecond);
+    for (const Kind &kind : kKinds) {
+        for (const Size &size : kSizes) {
+            const std::string name = std::string(kind.name) + "/" + sizeName(size);
+            benchmark::RegisterBenchmark((name + "/straightforward").c_str(), kind.straightforward, size)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((name + "/program").c_str(), kind.program, size)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;

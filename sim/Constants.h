@@ -18,12 +18,18 @@ constexpr float kForceLimitXZ = 4.0f;
 constexpr float kForceLimitYLow = -2.0f;
 constexpr float kForceLimitYHigh = 4.0f;
 
-// Pair force: k(d) = kRepulsion / d^4 - kAttraction / d^2, zero at d = 2.
-// Cut-off 7.0 must equal the grid's cell size, or the 27-cell query misses pairs.
+// Pair force: k(d) = kRepulsion / d^4 - kAttraction / d^2, zero at d = 2,
+// for pairs closer than the cut-off, 7.0 world units.
 constexpr double kPairCutoff = 7.0;
 constexpr double kRepulsion = 10.0;
 constexpr double kAttraction = 2.5;
-constexpr float kGridCellSize = 7.0f;
+
+// The grid's cell edge is the cut-off: every pair within reach then lies in
+// the 27 cells around a particle. A smaller cell would miss pairs; a larger
+// one lists more candidates and changes which ones the 400-entry cap keeps,
+// and with them the particles' bits.
+constexpr float kGridCellSize = static_cast<float>(kPairCutoff);
+static_assert(kGridCellSize == kPairCutoff, "the cell size is the cut-off, exactly");
 
 // Emission: particles start kEmissionOffset from the generator's centre,
 // outside its sphere of radius 4. Mass 5.0; lifetime 8 to 10 time units.

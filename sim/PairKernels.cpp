@@ -6,7 +6,6 @@
 #include "sim/ParticleSystem.h"
 
 #include <cmath>
-#include <limits>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -17,8 +16,6 @@
 
 namespace {
 
-// Lanes a vector kernel takes at once; the lists carry this much slack so
-// that a group may run past the end.
 constexpr int32_t kLanes = kPairLanes;
 
 // Index of a bucket of grid, from its address.
@@ -26,40 +23,81 @@ inline int32_t bucketIndex(const SpatialHashGrid &grid, const Bucket *bucket) {
     return static_cast<int32_t>(bucket - grid.buckets);
 }
 
-// One link of the chain of force sums: the order and the rounding of every
-// sum are the result, so the links of one particle stay sequential.
-inline void addLink(const PackedPosition &q, double k, double px, double py, double pz, float &x,
+// One link of the chain of force sums, with the neighbour at (qx, qy, qz):
+// the order and the rounding of every sum are the result, so the links of
+// one particle stay sequential.
+inline void addLink(float qx, float qy, float qz, double k, double px, double py, double pz, float &x,
                     float &y, float &z) {
-    x = static_cast<float>((px - static_cast<double>(q.x)) * k + static_cast<double>(x));
-    y = static_cast<float>((py - static_cast<double>(q.y)) * k + static_cast<double>(y));
-    z = static_cast<float>((pz - static_cast<double>(q.z)) * k + static_cast<double>(z));
+    x = static_cast<float>((px - static_cast<double>(qx)) * k + static_cast<double>(x));
+    y = static_cast<float>((py - static_cast<double>(qy)) * k + static_cast<double>(y));
+    z = static_cast<float>((pz - static_cast<double>(qz)) * k + static_cast<double>(z));
+}
+
+// The link of the neighbour at slot of order.
+inline void addLink(const BucketPositions &order, int32_t slot, double k, double px, double py, double pz,
+                    float &x, float &y, float &z) {
+    addLink(order.x[slot], order.y[slot], order.z[slot], k, px, py, pz, x, y, z);
+}
+
+// The entries of one bucket a query visits, as the filters read them: its
+// first `take` entries (the query's list is cut after kMaxNeighbours in all),
+// their positions in the bucket-ordered copy, and which of them are the
+// particle itself or its partner, left out by their place in the bucket.
+struct BucketRun {
+    int32_t base;             // slot of entry 0 in order
+    const float *x, *y, *z;   // entry e at x[e], y[e], z[e]
+    int32_t take;
+    uint64_t excluded;        // bit e set: entry e is self or the partner
+    int32_t partnerEntry;     // the partner's entry, or -1 when it is not here
+};
+
+// Bit e for the entry at slot of order, in a run starting at base with take
+// entries (at most 40); 0 when slot is not among them.
+inline uint64_t entryBit(int32_t slot, int32_t base, int32_t take) {
+    return slot >= base && slot < base + take ? uint64_t{1} << (slot - base) : 0;
+}
+
+// The run of bucket, the query having room for that many more entries;
+// lowers room by the entries taken.
+inline BucketRun bucketRun(const SpatialHashGrid &grid, const Bucket &bucket, const BucketPositions &order,
+                           int32_t ownSlot, int32_t partnerSlot, int32_t &room) {
+    BucketRun run;
+    run.take = bucket.count < room ? bucket.count : room;
+    room -= run.take;
+    const int32_t base = order.start[bucketIndex(grid, &bucket)];
+    run.base = base;
+    run.x = order.x + base;
+    run.y = order.y + base;
+    run.z = order.z + base;
+    const uint64_t partnerBit = entryBit(partnerSlot, base, run.take);
+    run.excluded = entryBit(ownSlot, base, run.take) | partnerBit;
+    run.partnerEntry = partnerBit != 0 ? partnerSlot - base : -1;
+    return run;
 }
 
 // Baseline kernels: scalar filter, factors two at a time (SSE2).
 
 // The query's candidates in its order: the 27 buckets in turn, each one's
 // entries in order, cut after kMaxNeighbours entries in all. Lists those
-// inside the cut-off, and where the entries of the partner, at partnerSlot of
-// order (-1 for none), fall among them.
-void filterPortable(const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &order,
-                    int32_t partnerSlot, double px, double py, double pz, PairList &out) {
+// inside the cut-off, leaving out self (at ownSlot of order) and the partner
+// (at partnerSlot; -1 for none), and notes where the partner's entries fall
+// among them.
+void filterBaseline(const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &order,
+                    int32_t ownSlot, int32_t partnerSlot, double px, double py, double pz, PairList &out) {
     int32_t kept = 0;
     int32_t room = kMaxNeighbours;
     out.deferredCount = 0;
     for (int32_t v = 0; v < 27; ++v) {
-        const Bucket &bucket = *visit[v];
-        const int32_t take = bucket.count < room ? bucket.count : room;
-        room -= take;
-        const int32_t base = order.start[bucketIndex(grid, &bucket)];
-        for (int32_t e = 0; e < take; ++e) {
-            const double dx = px - static_cast<double>(order.x[base + e]);
-            const double dy = py - static_cast<double>(order.y[base + e]);
-            const double dz = pz - static_cast<double>(order.z[base + e]);
+        const BucketRun run = bucketRun(grid, *visit[v], order, ownSlot, partnerSlot, room);
+        for (int32_t e = 0; e < run.take; ++e) {
+            const double dx = px - static_cast<double>(run.x[e]);
+            const double dy = py - static_cast<double>(run.y[e]);
+            const double dz = pz - static_cast<double>(run.z[e]);
             const double d2 = dx * dx + dy * dy + dz * dz;
-            if (base + e == partnerSlot) out.deferredAt[out.deferredCount++] = kept;
-            out.inside[kept] = bucket.indices[e];
+            if (e == run.partnerEntry) out.deferredAt[out.deferredCount++] = kept;
+            out.slot[kept] = run.base + e;
             out.squared[kept] = d2;
-            kept += static_cast<int32_t>(isPairInside(d2));
+            kept += static_cast<int32_t>(isPairInside(d2) & ((run.excluded >> e & 1u) == 0));
         }
         if (room == 0) break;
     }
@@ -69,7 +107,7 @@ void filterPortable(const SpatialHashGrid &grid, const Bucket *const *visit, con
 #if QUENDAR_HAVE_WIDE
 
 // Compaction tables for a 4-lane mask: the kept lanes moved to the front in
-// their order, as 32-bit lane numbers (for the indices) and as pairs of them
+// their order, as 32-bit lane numbers (for the slots) and as pairs of them
 // (for the doubles).
 struct CompactTables {
     alignas(32) int32_t pairs[16][8];
@@ -131,53 +169,45 @@ alignas(32) constexpr int64_t kFirstLanes[5][4] = {
     {0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}, {-1, -1, -1, -1}};
 
 // The filter, four candidates at a time, read from the bucket-ordered copy
-// four consecutive entries at a time: lists those inside the cut-off, and
-// where the partner's entries fall among them (as filterPortable).
+// four consecutive entries at a time: lists what filterBaseline lists.
 __attribute__((target("avx2"))) void filterWide(const SpatialHashGrid &grid, const Bucket *const *visit,
-                                                const BucketPositions &order, int32_t partnerSlot,
-                                                double px, double py, double pz, PairList &out) {
+                                                const BucketPositions &order, int32_t ownSlot,
+                                                int32_t partnerSlot, double px, double py, double pz,
+                                                PairList &out) {
     const __m256d pX = _mm256_set1_pd(px), pY = _mm256_set1_pd(py), pZ = _mm256_set1_pd(pz);
     const __m256d cutoff = _mm256_set1_pd(kPairCutoffSquared);
     const __m256d zero = _mm256_setzero_pd();
-    int32_t *const inside = out.inside;
+    const __m128i laneSlots = _mm_setr_epi32(0, 1, 2, 3);
     double *const squared = out.squared;
     int32_t kept = 0;   // inside entries listed
     int32_t room = kMaxNeighbours;
     out.deferredCount = 0;
     for (int32_t v = 0; v < 27; ++v) {
-        const Bucket &bucket = *visit[v];
-        const int32_t take = bucket.count < room ? bucket.count : room;
-        room -= take;
-        const int32_t base = order.start[bucketIndex(grid, &bucket)];
-        const float *const bx = order.x + base;
-        const float *const by = order.y + base;
-        const float *const bz = order.z + base;
-        // The partner's entry in this bucket, or one no group reaches.
-        const int32_t partnerEntry = partnerSlot >= base && partnerSlot < base + take ? partnerSlot - base : -1;
-        // e stays a multiple of four below take <= 40: the index loads stay
-        // inside the bucket, the position loads inside the slack.
-        for (int32_t e = 0; e < take; e += kLanes) {
-            const __m256d dx = _mm256_sub_pd(pX, _mm256_cvtps_pd(_mm_loadu_ps(bx + e)));
-            const __m256d dy = _mm256_sub_pd(pY, _mm256_cvtps_pd(_mm_loadu_ps(by + e)));
-            const __m256d dz = _mm256_sub_pd(pZ, _mm256_cvtps_pd(_mm_loadu_ps(bz + e)));
+        const BucketRun run = bucketRun(grid, *visit[v], order, ownSlot, partnerSlot, room);
+        // e stays a multiple of four below take: a group's position loads run
+        // at most three entries past the run, into the next bucket's or the slack.
+        for (int32_t e = 0; e < run.take; e += kLanes) {
+            const __m256d dx = _mm256_sub_pd(pX, _mm256_cvtps_pd(_mm_loadu_ps(run.x + e)));
+            const __m256d dy = _mm256_sub_pd(pY, _mm256_cvtps_pd(_mm_loadu_ps(run.y + e)));
+            const __m256d dz = _mm256_sub_pd(pZ, _mm256_cvtps_pd(_mm_loadu_ps(run.z + e)));
             // (dx*dx + dy*dy) + dz*dz, as the scalar expression adds them.
             const __m256d d2 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)),
                                              _mm256_mul_pd(dz, dz));
-            const int32_t left = take - e < kLanes ? take - e : kLanes;
+            const int32_t left = run.take - e < kLanes ? run.take - e : kLanes;
             const __m256d present = _mm256_load_pd(reinterpret_cast<const double *>(kFirstLanes[left]));
             const __m256d in = _mm256_and_pd(
                 _mm256_and_pd(_mm256_cmp_pd(d2, cutoff, _CMP_LT_OQ), _mm256_cmp_pd(d2, zero, _CMP_GT_OQ)),
                 present);
-            const int mask = _mm256_movemask_pd(in);
-            const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bucket.indices + e));
+            const int mask = _mm256_movemask_pd(in) & ~static_cast<int>(run.excluded >> e);
+            const __m128i slot = _mm_add_epi32(_mm_set1_epi32(run.base + e), laneSlots);
             const __m256i pairs = _mm256_load_si256(reinterpret_cast<const __m256i *>(kCompact.pairs[mask]));
             const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i *>(kCompact.lanes[mask]));
             _mm256_storeu_pd(squared + kept,
                              _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(d2), pairs)));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(inside + kept),
-                             _mm_castps_si128(_mm_permutevar_ps(_mm_castsi128_ps(index), lanes)));
-            if (partnerEntry >= e && partnerEntry - e < kLanes) {
-                const unsigned before = static_cast<unsigned>(mask) & ((1u << (partnerEntry - e)) - 1u);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out.slot + kept),
+                             _mm_castps_si128(_mm_permutevar_ps(_mm_castsi128_ps(slot), lanes)));
+            if (run.partnerEntry >= e && run.partnerEntry - e < kLanes) {
+                const unsigned before = static_cast<unsigned>(mask) & ((1u << (run.partnerEntry - e)) - 1u);
                 out.deferredAt[out.deferredCount++] = kept + __builtin_popcount(before);
             }
             kept += __builtin_popcount(static_cast<unsigned>(mask));
@@ -190,43 +220,37 @@ __attribute__((target("avx2"))) void filterWide(const SpatialHashGrid &grid, con
 // The filter eight candidates at a time, where the processor has AVX-512:
 // the kept lanes are packed by a compress instead of a table.
 __attribute__((target("avx512f,avx512vl,avx2"))) void filterWidest(
-    const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &order,
+    const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &order, int32_t ownSlot,
     int32_t partnerSlot, double px, double py, double pz, PairList &out) {
     constexpr int32_t kEight = 8;
+    static_assert(kEight <= kPairSlack, "a group of eight may store past the list's end");
     const __m512d pX = _mm512_set1_pd(px), pY = _mm512_set1_pd(py), pZ = _mm512_set1_pd(pz);
     const __m512d cutoff = _mm512_set1_pd(kPairCutoffSquared);
     const __m512d zero = _mm512_setzero_pd();
+    const __m256i laneSlots = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     int32_t kept = 0;
     int32_t room = kMaxNeighbours;
     out.deferredCount = 0;
     for (int32_t v = 0; v < 27; ++v) {
-        const Bucket &bucket = *visit[v];
-        const int32_t take = bucket.count < room ? bucket.count : room;
-        room -= take;
-        const int32_t base = order.start[bucketIndex(grid, &bucket)];
-        const float *const bx = order.x + base;
-        const float *const by = order.y + base;
-        const float *const bz = order.z + base;
-        // The partner's entry in this bucket, or one no group reaches.
-        const int32_t partnerEntry = partnerSlot >= base && partnerSlot < base + take ? partnerSlot - base : -1;
-        // e stays a multiple of eight below take <= 40: the index loads stay
-        // inside the bucket, the position loads inside the slack.
-        for (int32_t e = 0; e < take; e += kEight) {
-            const __m512d dx = _mm512_sub_pd(pX, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(bx + e)));
-            const __m512d dy = _mm512_sub_pd(pY, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(by + e)));
-            const __m512d dz = _mm512_sub_pd(pZ, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(bz + e)));
+        const BucketRun run = bucketRun(grid, *visit[v], order, ownSlot, partnerSlot, room);
+        // e stays a multiple of eight below take: a group's position loads run
+        // at most seven entries past the run, into the next bucket's or the slack.
+        for (int32_t e = 0; e < run.take; e += kEight) {
+            const __m512d dx = _mm512_sub_pd(pX, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(run.x + e)));
+            const __m512d dy = _mm512_sub_pd(pY, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(run.y + e)));
+            const __m512d dz = _mm512_sub_pd(pZ, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(run.z + e)));
             // (dx*dx + dy*dy) + dz*dz, as the scalar expression adds them.
             const __m512d d2 = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy)),
                                              _mm512_mul_pd(dz, dz));
-            const int32_t left = take - e < kEight ? take - e : kEight;
-            const __mmask8 present = static_cast<__mmask8>((1u << left) - 1u);
+            const int32_t left = run.take - e < kEight ? run.take - e : kEight;
+            const __mmask8 present = static_cast<__mmask8>(((1u << left) - 1u) & ~static_cast<unsigned>(run.excluded >> e));
             const __mmask8 in = static_cast<__mmask8>(_mm512_cmp_pd_mask(d2, cutoff, _CMP_LT_OQ) &
                                                       _mm512_cmp_pd_mask(d2, zero, _CMP_GT_OQ) & present);
-            const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bucket.indices + e));
+            const __m256i slot = _mm256_add_epi32(_mm256_set1_epi32(run.base + e), laneSlots);
             _mm512_storeu_pd(out.squared + kept, _mm512_maskz_compress_pd(in, d2));
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(out.inside + kept), _mm256_maskz_compress_epi32(in, index));
-            if (partnerEntry >= e && partnerEntry - e < kEight) {
-                const unsigned before = static_cast<unsigned>(in) & ((1u << (partnerEntry - e)) - 1u);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(out.slot + kept), _mm256_maskz_compress_epi32(in, slot));
+            if (run.partnerEntry >= e && run.partnerEntry - e < kEight) {
+                const unsigned before = static_cast<unsigned>(in) & ((1u << (run.partnerEntry - e)) - 1u);
                 out.deferredAt[out.deferredCount++] = kept + __builtin_popcount(before);
             }
             kept += __builtin_popcount(static_cast<unsigned>(in));
@@ -253,31 +277,41 @@ bool detectWidest() { return false; }
 
 #endif
 
-const bool kWideAvailable = detectWide();
-const bool kWidestAvailable = kWideAvailable && detectWidest();
-bool useWide = kWideAvailable;
-bool useWidest = kWidestAvailable;
+using pair_kernels::Kernels;
 
-// The pair factors of squared[0 .. n-1] into factor[0 .. n-1], with the wide
-// kernel where asked for and present. Pads squared past n with a harmless
-// distance for the lanes of the last group; both arrays need kLanes of slack.
-void formFactors(double *squared, double *factor, int32_t n, bool wide) {
+// The processor's kernel sets, asked once, on first use: a particle system
+// built while static objects are constructed may ask.
+struct KernelSets {
+    bool wide, widest;
+};
+const KernelSets &kernelSets() {
+    static const KernelSets sets = [] {
+        const bool wide = detectWide();
+        return KernelSets{wide, wide && detectWidest()};
+    }();
+    return sets;
+}
+
+// The pair factors of squared[0 .. n-1] into factor[0 .. n-1], with the
+// given kernels' factors. Pads squared past n with a harmless distance for
+// the lanes of the last group; both arrays need kLanes of slack.
+void formFactors(double *squared, double *factor, int32_t n, Kernels kernels) {
     for (int32_t pad = 0; pad < kLanes; ++pad) squared[n + pad] = 1.0;
 #if QUENDAR_HAVE_WIDE
-    if (wide && kWideAvailable) {
+    if (kernels != Kernels::baseline) {
         alignas(16) int32_t slow[kMaxNeighbours + kLanes];
         pairFactorsWide(squared, factor, n, slow);
         return;
     }
 #else
-    (void)wide;
+    (void)kernels;
 #endif
     pairFactors(squared, factor, n);
 }
 
 }  // namespace
 
-void arrangeByBucket(const SpatialHashGrid &grid, const PackedPosition *packed, int32_t activeCount,
+void arrangeByBucket(const SpatialHashGrid &grid, const Particle *particles, int32_t activeCount,
                      BucketPositions &order) {
     for (int32_t i = 0; i < activeCount; ++i) order.slot[i] = -1;
     int32_t next = 0;
@@ -286,46 +320,40 @@ void arrangeByBucket(const SpatialHashGrid &grid, const PackedPosition *packed, 
         const Bucket &bucket = grid.buckets[b];
         for (int32_t e = 0; e < bucket.count; ++e) {
             const int32_t j = bucket.indices[e];
-            order.x[next] = packed[j].x;
-            order.y[next] = packed[j].y;
-            order.z[next] = packed[j].z;
+            const SbVec3f &p = particles[j].position;
+            order.x[next] = p[0];
+            order.y[next] = p[1];
+            order.z[next] = p[2];
             order.slot[j] = next;
             ++next;
         }
     }
 }
 
-void listPairs(const SpatialHashGrid &grid, BucketPositions &order, int32_t self, int32_t partner,
-               const SbVec3f &p, PairList &out) {
+void listPairs(const SpatialHashGrid &grid, const BucketPositions &order, int32_t self, int32_t partner,
+               const SbVec3f &p, Kernels kernels, PairList &out) {
     const Bucket *visit[27];
     grid.neighbourBuckets(p[0], p[1], p[2], visit);
     const double px = p[0], py = p[1], pz = p[2];
 
-    // Self and partner are left out by index: while their entries read not a
-    // number, every distance to them fails the cut-off test. (Without a slot
+    // Self and partner are left out by their slots in order. (Without a slot
     // a particle's bucket was full and it is in no list.)
     const int32_t ownSlot = order.slot[self];
     const int32_t partnerSlot = partner >= 0 ? order.slot[partner] : -1;
-    const float ownX = ownSlot >= 0 ? order.x[ownSlot] : 0.0f;
-    const float partnerX = partnerSlot >= 0 ? order.x[partnerSlot] : 0.0f;
-    if (ownSlot >= 0) order.x[ownSlot] = std::numeric_limits<float>::quiet_NaN();
-    if (partnerSlot >= 0) order.x[partnerSlot] = std::numeric_limits<float>::quiet_NaN();
 #if QUENDAR_HAVE_WIDE
-    if (useWidest)
-        filterWidest(grid, visit, order, partnerSlot, px, py, pz, out);
-    else if (useWide)
-        filterWide(grid, visit, order, partnerSlot, px, py, pz, out);
+    if (kernels == Kernels::widest)
+        filterWidest(grid, visit, order, ownSlot, partnerSlot, px, py, pz, out);
+    else if (kernels == Kernels::wide)
+        filterWide(grid, visit, order, ownSlot, partnerSlot, px, py, pz, out);
     else
 #endif
-        filterPortable(grid, visit, order, partnerSlot, px, py, pz, out);
-    if (partnerSlot >= 0) order.x[partnerSlot] = partnerX;
-    if (ownSlot >= 0) order.x[ownSlot] = ownX;
+        filterBaseline(grid, visit, order, ownSlot, partnerSlot, px, py, pz, out);
 
-    formFactors(out.squared, out.factor, out.kept, useWide);
+    formFactors(out.squared, out.factor, out.kept, kernels);
 }
 
 int32_t addBoth(const PairList &a, const SbVec3f &pa, SbVec3f &forceA, const PairList &b,
-                const SbVec3f &pb, SbVec3f &forceB, const PackedPosition *packed) {
+                const SbVec3f &pb, SbVec3f &forceB, const BucketPositions &order) {
     // The sums in registers, written back once: through the references they
     // would make a store and a load part of every link of the chains.
     float ax = forceA[0], ay = forceA[1], az = forceA[2];
@@ -337,60 +365,60 @@ int32_t addBoth(const PairList &a, const SbVec3f &pa, SbVec3f &forceA, const Pai
     const int32_t both = lengthA < lengthB ? lengthA : lengthB;
     int32_t k = 0;
     for (; k < both; ++k) {
-        addLink(packed[a.inside[k]], a.factor[k], pax, pay, paz, ax, ay, az);
-        addLink(packed[b.inside[k]], b.factor[k], pbx, pby, pbz, bx, by, bz);
+        addLink(order, a.slot[k], a.factor[k], pax, pay, paz, ax, ay, az);
+        addLink(order, b.slot[k], b.factor[k], pbx, pby, pbz, bx, by, bz);
     }
-    for (int32_t ka = k; ka < lengthA; ++ka) addLink(packed[a.inside[ka]], a.factor[ka], pax, pay, paz, ax, ay, az);
-    for (int32_t kb = k; kb < lengthB; ++kb) addLink(packed[b.inside[kb]], b.factor[kb], pbx, pby, pbz, bx, by, bz);
+    for (int32_t ka = k; ka < lengthA; ++ka) addLink(order, a.slot[ka], a.factor[ka], pax, pay, paz, ax, ay, az);
+    for (int32_t kb = k; kb < lengthB; ++kb) addLink(order, b.slot[kb], b.factor[kb], pbx, pby, pbz, bx, by, bz);
     forceA.setValue(ax, ay, az);
     forceB.setValue(bx, by, bz);
     return lengthB;
 }
 
-void addRest(const PairList &list, int32_t from, int32_t partner, const SbVec3f &p, SbVec3f &force,
-             const PackedPosition *packed) {
+void addRest(const PairList &list, int32_t from, const SbVec3f &partnerPosition, const SbVec3f &p,
+             SbVec3f &force, const BucketPositions &order) {
     float x = force[0], y = force[1], z = force[2];
     const double px = p[0], py = p[1], pz = p[2];
     int32_t k = from;
     for (int32_t d = 0; d < list.deferredCount; ++d) {
-        for (; k < list.deferredAt[d]; ++k) addLink(packed[list.inside[k]], list.factor[k], px, py, pz, x, y, z);
+        for (; k < list.deferredAt[d]; ++k) addLink(order, list.slot[k], list.factor[k], px, py, pz, x, y, z);
         // The partner, now where it ends this step: measured as the filter
         // would have measured it.
-        const PackedPosition &q = packed[partner];
-        const double dx = px - static_cast<double>(q.x);
-        const double dy = py - static_cast<double>(q.y);
-        const double dz = pz - static_cast<double>(q.z);
+        const SbVec3f &q = partnerPosition;
+        const double dx = px - static_cast<double>(q[0]);
+        const double dy = py - static_cast<double>(q[1]);
+        const double dz = pz - static_cast<double>(q[2]);
         const double d2 = dx * dx + dy * dy + dz * dz;
-        if (isPairInside(d2)) addLink(q, pairFactor(d2), px, py, pz, x, y, z);
+        if (isPairInside(d2)) addLink(q[0], q[1], q[2], pairFactor(d2), px, py, pz, x, y, z);
     }
-    for (; k < list.kept; ++k) addLink(packed[list.inside[k]], list.factor[k], px, py, pz, x, y, z);
+    for (; k < list.kept; ++k) addLink(order, list.slot[k], list.factor[k], px, py, pz, x, y, z);
     force.setValue(x, y, z);
 }
 
 namespace pair_kernels {
-void pairFactorsBatch(const double *d2, double *k, int32_t n, bool wide) {
+void pairFactorsBatch(const double *d2, double *k, int32_t n, Kernels kernels) {
     alignas(32) double chunk[kMaxNeighbours + kLanes];
     alignas(32) double factor[kMaxNeighbours + kLanes];
     for (int32_t start = 0; start < n; start += kMaxNeighbours) {
         const int32_t count = n - start < kMaxNeighbours ? n - start : kMaxNeighbours;
         for (int32_t i = 0; i < count; ++i) chunk[i] = d2[start + i];
-        formFactors(chunk, factor, count, wide);
+        formFactors(chunk, factor, count, kernels);
         for (int32_t i = 0; i < count; ++i) k[start + i] = factor[i];
     }
 }
 
-bool wideVectorsAvailable() { return kWideAvailable; }
-
 bool kernelsAvailable(Kernels kernels) {
     switch (kernels) {
     case Kernels::baseline: return true;
-    case Kernels::wide: return kWideAvailable;
-    case Kernels::widest: return kWidestAvailable;
+    case Kernels::wide: return kernelSets().wide;
+    case Kernels::widest: return kernelSets().widest;
     }
     return false;
 }
-void useKernels(Kernels kernels) {
-    useWidest = kernels == Kernels::widest && kWidestAvailable;
-    useWide = kernels != Kernels::baseline && kWideAvailable;
+
+Kernels usableKernels(Kernels wanted) {
+    if (wanted == Kernels::widest && !kernelsAvailable(Kernels::widest)) wanted = Kernels::wide;
+    if (wanted == Kernels::wide && !kernelsAvailable(Kernels::wide)) wanted = Kernels::baseline;
+    return wanted;
 }
 }  // namespace pair_kernels

@@ -1,6 +1,7 @@
 #pragma once
-// The pair law on squared distances, shared by accumulatePairForces and the
-// step's packed loop so that both give the same bits.
+// The pair law on squared distances, as the step's kernels evaluate it: the
+// bits of the law written with the distance, sqrt and pow (the straightforward
+// step's), without a square root for the pairs outside the cut-off.
 
 #include "sim/Constants.h"
 #include "sim/ExactPower.h"

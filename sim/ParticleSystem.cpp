@@ -1,6 +1,7 @@
 #include "sim/ParticleSystem.h"
 
 #include "grid/SpatialHashGrid.h"
+#include "sim/PairKernels.h"
 #include "sim/Constants.h"
 
 #include <cstddef>
@@ -19,15 +20,15 @@ ParticleSystem::ParticleSystem(int32_t particleCapacity, float stepLength)
     : particles(nullptr),
       capacity(particleCapacity),
       activeCount(0),
-      generators{nullptr, nullptr, nullptr},
+      generators{},
       timeStep(stepLength),
       grid(nullptr),
       generatorCount(0),
       nextGenerator(0),
-      packedPositions(nullptr),
       bucketPositions(nullptr),
       notifyNode(nullptr),
-      stepCount(0) {
+      stepCount(0),
+      kernels(pair_kernels::usableKernels(pair_kernels::Kernels::widest)) {
     if (particleArrayBytes(capacity) != 0) {
         particles = new (std::nothrow) Particle[static_cast<std::size_t>(capacity)];
         if (particles != nullptr) {
@@ -46,7 +47,6 @@ ParticleSystem::ParticleSystem(int32_t particleCapacity, float stepLength)
     grid = new (std::nothrow) SpatialHashGrid(kGridCellSize);
     if (particles == nullptr) return;
     const std::size_t n = static_cast<std::size_t>(capacity);
-    packedPositions = new (std::nothrow) PackedPosition[n];
     BucketPositions *order = new (std::nothrow) BucketPositions;
     if (order == nullptr) return;
     // One block of floats for x, y and z, each with 8 slots of slack that a
@@ -75,7 +75,6 @@ ParticleSystem::~ParticleSystem() {
         delete[] bucketPositions->slot;
         delete bucketPositions;
     }
-    delete[] packedPositions;
     delete grid;
     delete[] particles;
 }

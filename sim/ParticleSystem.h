@@ -14,20 +14,29 @@ class SoSeparator;
 class SoTransform;
 struct Generator;
 class SoNode;
+namespace pair_kernels {
+enum class Kernels;   // sim/PairKernels.h
+}
 
 constexpr int32_t kMaxGenerators = 3;   // a fourth addGenerator is ignored
 
-// A particle's position as the pair force's inner loop reads it: 16 bytes,
-// four to a cache line, where a Particle takes a whole line. Kept as floats:
-// GCC 12 at -O2 has been seen to store the unrounded double of a position
-// update into a double copy, skipping the rounding to float.
-struct alignas(16) PackedPosition {
-    float x, y, z, unused;
-};
-
-// The positions once more, in the grid's bucket order, so that the pair loop
-// reads a bucket's candidates from consecutive memory. Rebuilt with the grid
-// each step and kept equal to the particles as the step moves them.
+// Where a particle's position is kept, and why:
+// - Particle::position is the position. Emission and the step write it, and
+//   it is what quendar-sim prints; every other copy is made from it.
+// - BucketPositions holds it once more for the step alone, in the grid's
+//   bucket order and one array a coordinate, so that the pair filter loads a
+//   bucket's candidates four or eight at a time from consecutive memory and
+//   the force sums read their neighbours by slot. It is rebuilt with the grid
+//   at the start of each step and each particle's entry is rewritten when
+//   the step moves it; until then it holds the start-of-step position, which
+//   is what the particles after it must see even when the step has already
+//   re-emitted that particle to list its pairs early (the two-at-a-time sums).
+//   Measured against a compact per-index copy read by the sums, which it
+//   replaced: as fast or faster.
+// - The translation of the particle's SoTransform is the scene's copy: the
+//   only way the position reaches the screen. Written once a step.
+// Kept as floats: GCC 12 at -O2 has been seen to store the unrounded double
+// of a position update into a double copy, skipping the rounding to float.
 struct BucketPositions {
     int32_t start[kBucketCount];   // first slot of each bucket's entries
     float *x, *y, *z;              // owned; capacity + 8 slots each (the last 8 stay 0)
@@ -57,17 +66,18 @@ struct ParticleSystem {
     SpatialHashGrid *grid;   // owned; null if it could not be had
     int32_t generatorCount;  // 0 .. kMaxGenerators
     int32_t nextGenerator;   // generator of the latest emission
-    // Owned; capacity entries, or null if they could not be had. The step's
-    // compact copy of the positions: refreshed from particles when the grid
-    // is rebuilt and kept equal to them as the step moves each particle.
-    PackedPosition *packedPositions;
-    // Owned, with its arrays; null if any could not be had.
+    // Owned, with its arrays; null if any could not be had. The step's copy
+    // of the positions (see BucketPositions).
     BucketPositions *bucketPositions;
     // Not owned; null while nothing is on screen (the warm-up). The particles'
     // translation fields notify nothing when written; the step touches this
     // node once at its end instead, so a viewer redraws once per step.
     SoNode *notifyNode;
     uint64_t stepCount;      // steps taken since construction
+    // The pair kernels the step runs: the widest the processor has, from the
+    // constructor on. Any set the processor has gives the same bits; tests
+    // set the others (through pair_kernels::usableKernels) to show it.
+    pair_kernels::Kernels kernels;
 
     // Zeroes every record. On a failed allocation the pointer stays null and
     // nothing is thrown: the caller checks particles and grid.
@@ -93,8 +103,14 @@ std::size_t particleArrayBytes(int32_t capacity);
 // -4..4, y to -2..4. A value on a limit stays; a not-a-number stays.
 void clampForce(SbVec3f &force);
 
-// Adds the pair forces of the grid's neighbours of particle index to its force.
-void accumulatePairForces(ParticleSystem &system, int32_t index);
+// A particle's update in a step, around its pair forces. Before them:
+// re-emitted (respawn) when its lifetime is over, its force reset to the
+// upward one.
+void beginUpdate(ParticleSystem &system, Particle &particle);
+// After them: the force clamped, the velocity and then the position
+// integrated over dt, the position shown by its transform (when it has one),
+// the lifetime shortened by dt.
+void finishUpdate(Particle &particle, double dt);
 
 // Re-initialises position, velocity, mass and lifetime from the generator;
 // draws exactly four random values. force and the node references are kept.

@@ -1,15 +1,21 @@
 #pragma once
-// The start-up of the fire, shared by the program and the headless tool, as
-// one function per start-up step so that the program's main reads in order.
+// The start-up of the fire, steps 2 to 6, one function a step, and the Fire
+// record they fill. The program's runProgram calls the steps in order, with
+// its command line between them; startFire calls them all for every caller
+// without a window. What each step builds has a file pair of its own: the
+// scene nodes (Scene.h), the generator layout (GeneratorLayout.h), the memory
+// check (MemoryCheck.h) and the warm-up (WarmUp.h); this one holds the
+// particle system and the emission of every particle.
 // Needs SoDB initialised (the toolkit's init does it; headless callers call
 // SoDB::init themselves).
 
-#include <cstddef>
+#include "sim/GeneratorLayout.h"
+#include "sim/MemoryCheck.h"
+#include "sim/Scene.h"
+#include "sim/WarmUp.h"
+
 #include <cstdint>
 
-class SoNode;
-class SoSeparator;
-class SoSphere;
 struct Generator;
 struct ParticleSystem;
 
@@ -17,57 +23,37 @@ constexpr int32_t kDefaultGenerators = 1;
 constexpr int32_t kDefaultParticles = 400;
 constexpr int32_t kMinParticles = 300;
 
-// Root of the scene, referenced once, holding the shape hints.
-SoSeparator *createRoot();
-
-// Bytes the particle records and their scene nodes take for numParticles, or
-// 0 when that does not fit in size_t.
-std::size_t fireMemoryBytes(int32_t numParticles);
-
 // The particle system with numParticles slots and time step 0.5, or null when
 // the machine does not have the memory for the particles and their nodes.
 // Nothing large is allocated when it returns null.
 ParticleSystem *createParticleSystem(int32_t numParticles);
 
-// The generator layout for 1, 2 or 3 generators: each constructed, appended
-// to root and registered, the origin one last. Returns the origin generator.
-// Requires numGenerators in 1 .. 3.
-Generator *createGenerators(int32_t numGenerators, SoSeparator *root, ParticleSystem &system);
-
-struct ParticleGroup {
-    SoSeparator *group;    // held by root
-    SoSphere *sphere;      // held by every particle's separator
-};
-
-// particleGroup with its complexity and material, appended to root; the
-// shared particleSphere, not yet a child of anything.
-ParticleGroup createParticleGroup(SoSeparator *root);
-
 // Emits every particle once in index order, each given its separator and
-// transform right after its emission. The translation fields notify nothing
-// when written, and the particle separators keep no render or bounding-box
-// cache (their content changes every step, and a cache would go stale
-// without the notification).
+// transform right after its emission.
 void emitAllParticles(ParticleSystem &system, const ParticleGroup &particleGroup);
 
-// ceil(capacity / 10) passes, each raising activeCount by 10 (never past
-// capacity) and then stepping once.
-void warmUp(ParticleSystem &system);
-
-// From now on every step touches node once at its end (the particles' own
-// writes notify nothing): a viewer of node redraws once per step. Called after
-// the warm-up, which nothing watches.
-void notifyAfterEachStep(ParticleSystem &system, SoNode *node);
-
-// Start-up steps 2 to 6 in one call, for the headless tool and the tests.
-// On success root is referenced; the caller unrefs it. system is null when
-// memory was lacking (nothing else was built then but root).
+// What start-up builds, held by the program for the life of the process and
+// by startFire's callers until releaseFire.
 struct Fire {
-    SoSeparator *root;
-    ParticleSystem *system;      // owned by the caller
-    Generator *steered;          // the origin generator; owned by the caller
-    Generator *generators[3];    // in creation order; owned by the caller
-    int32_t generatorCount;
-    ParticleGroup particleGroup;
+    SoSeparator *root;             // one reference of ours
+    ParticleSystem *system;        // owned, with the generators it holds; null when memory lacked
+    Generator *steered;            // the origin generator, which the keys move
+    ParticleGroup particleGroup;   // held by root
 };
-Fire startFire(int32_t numGenerators, int32_t numParticles);
+
+// How far startFire goes.
+enum class FireStage {
+    beforeWarmUp,   // every particle emitted with its nodes, none active
+    warmedUp,       // every particle active, the scene told once after each step: as the timer finds it
+};
+
+// Start-up steps 2 to 6 in one call (2 to 5 for beforeWarmUp), for every
+// caller without a window: the headless tool, the benchmarks and the tests.
+// Requires numGenerators in 1 .. kMaxGenerators. system is null when memory
+// was lacking; nothing was built then but root.
+Fire startFire(int32_t numGenerators, int32_t numParticles, FireStage last = FireStage::warmedUp);
+
+// Frees a fire: root's reference, then the particle system and its
+// generators. The program never frees its own (it lives until the process
+// ends); the tests and benchmarks free theirs. Leaves fire empty.
+void releaseFire(Fire &fire);

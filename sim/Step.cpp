@@ -23,12 +23,12 @@ void clampForce(SbVec3f &force) {
     force[2] = clampComponent(force[2], -kForceLimitXZ, kForceLimitXZ);
 }
 
-namespace {
+void beginUpdate(ParticleSystem &system, Particle &particle) {
+    if (particle.lifetime <= 0.0f) system.respawn(particle);
+    particle.force.setValue(0.0f, kUpwardForce, 0.0f);
+}
 
-// The rest of a particle's update once its force is summed: clamp, velocity,
-// position (and its two copies), the scene's translation, the lifetime.
-inline void finishParticle(Particle &particle, PackedPosition &packed, BucketPositions &order,
-                           int32_t index, double dt) {
+void finishUpdate(Particle &particle, double dt) {
     SbVec3f &f = particle.force;
     clampForce(f);
 
@@ -41,17 +41,25 @@ inline void finishParticle(Particle &particle, PackedPosition &packed, BucketPos
     for (int axis = 0; axis < 3; ++axis)
         x[axis] = static_cast<float>(static_cast<double>(v[axis]) * dt +
                                      static_cast<double>(x[axis]));
-    packed = PackedPosition{x[0], x[1], x[2], 0.0f};
-    const int32_t slot = order.slot[index];
-    if (slot >= 0) {
-        order.x[slot] = x[0];
-        order.y[slot] = x[1];
-        order.z[slot] = x[2];
-    }
 
     if (particle.transform != nullptr) particle.transform->translation.setValue(x[0], x[1], x[2]);
 
     particle.lifetime = static_cast<float>(static_cast<double>(particle.lifetime) - dt);
+}
+
+namespace {
+
+// finishUpdate, and the particle's entry in the bucket-ordered copy moved
+// with it.
+inline void finishParticle(Particle &particle, BucketPositions &order, int32_t index, double dt) {
+    finishUpdate(particle, dt);
+    const int32_t slot = order.slot[index];
+    if (slot >= 0) {
+        const SbVec3f &x = particle.position;
+        order.x[slot] = x[0];
+        order.y[slot] = x[1];
+        order.z[slot] = x[2];
+    }
 }
 
 }  // namespace
@@ -61,7 +69,6 @@ void ParticleSystem::step() {
     g.clear();
     for (int32_t i = 0; i < activeCount; ++i) {
         const SbVec3f &p = particles[i].position;
-        packedPositions[i] = PackedPosition{p[0], p[1], p[2], 0.0f};
         g.insert(i, p[0], p[1], p[2]);
     }
     if (activeCount == 0) {   // nothing to move; a system without records may get here
@@ -70,7 +77,7 @@ void ParticleSystem::step() {
         return;
     }
     BucketPositions &order = *bucketPositions;
-    arrangeByBucket(g, packedPositions, activeCount, order);
+    arrangeByBucket(g, particles, activeCount, order);
 
     // Particles in index order, as one after the other: each sees the final
     // positions of those before it and the old ones of those after it. Two
@@ -79,34 +86,28 @@ void ParticleSystem::step() {
     // for the first to move. Re-emissions keep their order, and with it the
     // random stream's.
     const double dt = timeStep;
-    // A particle's update up to its pair forces: re-emitted if expired, its
-    // force reset to the upward one.
-    const auto begin = [this](Particle &particle) {
-        if (particle.lifetime <= 0.0f) respawn(particle);
-        particle.force.setValue(0.0f, kUpwardForce, 0.0f);
-    };
     PairList first, second;   // about 20 KB of stack, nothing allocated
     int32_t i = 0;
     for (; i + 1 < activeCount; i += 2) {
         Particle &a = particles[i];
         Particle &b = particles[i + 1];
-        begin(a);
-        begin(b);
+        beginUpdate(*this, a);
+        beginUpdate(*this, b);
         const SbVec3f pa = a.position, pb = b.position;   // one copy for the whole pair loop
-        listPairs(g, order, i, -1, pa, first);
-        listPairs(g, order, i + 1, i, pb, second);
-        const int32_t added = addBoth(first, pa, a.force, second, pb, b.force, packedPositions);
-        finishParticle(a, packedPositions[i], order, i, dt);
-        addRest(second, added, i, pb, b.force, packedPositions);
-        finishParticle(b, packedPositions[i + 1], order, i + 1, dt);
+        listPairs(g, order, i, -1, pa, kernels, first);
+        listPairs(g, order, i + 1, i, pb, kernels, second);
+        const int32_t added = addBoth(first, pa, a.force, second, pb, b.force, order);
+        finishParticle(a, order, i, dt);
+        addRest(second, added, a.position, pb, b.force, order);
+        finishParticle(b, order, i + 1, dt);
     }
     if (i < activeCount) {
         Particle &a = particles[i];
-        begin(a);
+        beginUpdate(*this, a);
         const SbVec3f pa = a.position;
-        listPairs(g, order, i, -1, pa, first);
-        addRest(first, 0, -1, pa, a.force, packedPositions);
-        finishParticle(a, packedPositions[i], order, i, dt);
+        listPairs(g, order, i, -1, pa, kernels, first);
+        addRest(first, 0, pa, pa, a.force, order);   // no partner, nothing deferred
+        finishParticle(a, order, i, dt);
     }
     ++stepCount;
     if (notifyNode != nullptr) notifyNode->touch();

@@ -27,12 +27,7 @@ protected:
         ASSERT_NE(fire.system, nullptr);
         createEventCallback(fire.root, fire.steered);
     }
-    void TearDown() override {
-        if (fire.root == nullptr) return;
-        fire.root->unref();
-        delete fire.system;
-        for (int32_t i = 0; i < fire.generatorCount; ++i) delete fire.generators[i];
-    }
+    void TearDown() override { releaseFire(fire); }
 
     // Sends one key event through root; returns whether it was handled.
     bool send(SoKeyboardEvent::Key key, SoButtonEvent::State state) {
@@ -117,13 +112,13 @@ TEST_F(KeyboardTest, ReleasesAndOtherKeysAreIgnoredAndUnhandled) {
 
 TEST_F(KeyboardTest, OnlyTheOriginGeneratorMoves) {
     build(3);
-    ASSERT_EQ(fire.generatorCount, 3);
+    ASSERT_EQ(fire.system->generatorCount, 3);
     press(SoKeyboardEvent::LEFT_ARROW);
     press(SoKeyboardEvent::PAGE_UP);
     press(SoKeyboardEvent::UP_ARROW);
-    EXPECT_EQ(fire.generators[0]->position, SbVec3f(-20.0f, 0.0f, 0.0f));
-    EXPECT_EQ(fire.generators[1]->position, SbVec3f(20.0f, 0.0f, 0.0f));
-    EXPECT_EQ(fire.generators[2], fire.steered);
+    EXPECT_EQ(fire.system->generators[0]->position, SbVec3f(-20.0f, 0.0f, 0.0f));
+    EXPECT_EQ(fire.system->generators[1]->position, SbVec3f(20.0f, 0.0f, 0.0f));
+    EXPECT_EQ(fire.system->generators[2], fire.steered);
     EXPECT_EQ(steeredAt(), SbVec3f(-1.0f, 1.0f, -1.0f));
 }
 

@@ -38,12 +38,6 @@ ProgramScene buildScene(int32_t generators, int32_t particles) {
     return scene;
 }
 
-// Start-up never frees these; a test does, so that leak checking stays quiet.
-void releaseScene(ProgramScene &scene) {
-    scene.fire.root->unref();
-    delete scene.fire.system;
-    for (int32_t i = 0; i < scene.fire.generatorCount; ++i) delete scene.fire.generators[i];
-}
 
 class SceneTest : public ::testing::TestWithParam<std::tuple<int32_t, int32_t>> {};
 
@@ -64,7 +58,7 @@ TEST_P(SceneTest, TreeHasTheLayoutOfTheProgram) {
     EXPECT_TRUE(hints->creaseAngle.isDefault());
     const float expectedX[3][3] = {{0.0f}, {20.0f, 0.0f}, {-20.0f, 20.0f, 0.0f}};
     for (int32_t i = 0; i < g; ++i) {
-        const Generator *generator = scene.fire.generators[i];
+        const Generator *generator = scene.fire.system->generators[i];
         EXPECT_EQ(root->getChild(2 + i), generator->separator) << "generator " << i;
         EXPECT_EQ(generator->position, SbVec3f(expectedX[g - 1][i], 0.0f, 0.0f));
     }
@@ -107,7 +101,7 @@ TEST_P(SceneTest, TreeHasTheLayoutOfTheProgram) {
     EXPECT_EQ(group->findChild(sphere), -1) << "the shared sphere hangs only under particles";
     EXPECT_EQ(scene.fire.system->activeCount, n);
 
-    releaseScene(scene);
+    releaseFire(scene.fire);
 }
 
 // The particle material and complexity must not reach the generator spheres:
@@ -127,7 +121,7 @@ TEST_P(SceneTest, GeneratorSpheresAreOutsideTheParticleGroup) {
         EXPECT_FALSE(path->containsNode(scene.fire.particleGroup.group));
     }
     EXPECT_EQ(generatorSpheres, g);
-    releaseScene(scene);
+    releaseFire(scene.fire);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SceneTest,

@@ -1,4 +1,8 @@
-#include "sim_fixture.h"
+// The pair law through the straightforward pair force, the reference the
+// step's kernels match bit for bit.
+
+#include "bench/straightforward/StraightforwardStep.h"
+#include "tests/support/sim_fixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +39,7 @@ TEST_F(PairForceTest, LawAtKnownDistances) {
         const int32_t i = place(base, y, 0.5f);
         const int32_t j = place(base + c.offset, y, 0.5f);
         fillGrid();
-        accumulatePairForces(*system, i);
+        straightforwardPairForces(*system, *system->grid, i);
         const int32_t listed = system->grid->queryNeighbours(base, y, 0.5f);
         ASSERT_LE(std::count(system->grid->neighbours, system->grid->neighbours + listed, j), 1);
         const SbVec3f &f = particle(i).force;
@@ -56,7 +60,7 @@ TEST_F(PairForceTest, AddsToTheForceInAxisOrder) {
     place(2.0f, 3.5f, 2.0f);
     particle(i).force.setValue(0.25f, 2.0f, -1.0f);
     fillGrid();
-    accumulatePairForces(*system, i);
+    straightforwardPairForces(*system, *system->grid, i);
     const double d = std::sqrt(1.0 + 2.25 + 1.0);
     const double k = factor(static_cast<float>(d));
     EXPECT_EQ(particle(i).force[0], static_cast<float>(-1.0 * k + 0.25));
@@ -68,10 +72,10 @@ TEST_F(PairForceTest, EmptyListOrOnlyItselfLeavesTheForce) {
     const int32_t i = place(0.0f, 0.0f, 0.0f);
     particle(i).force.setValue(0.0f, 2.0f, 0.0f);
     system->grid->clear();
-    accumulatePairForces(*system, i);   // nothing in the grid
+    straightforwardPairForces(*system, *system->grid, i);   // nothing in the grid
     EXPECT_EQ(particle(i).force, SbVec3f(0.0f, 2.0f, 0.0f));
     fillGrid();
-    accumulatePairForces(*system, i);   // lists only itself
+    straightforwardPairForces(*system, *system->grid, i);   // lists only itself
     EXPECT_EQ(particle(i).force, SbVec3f(0.0f, 2.0f, 0.0f));
 }
 
@@ -81,7 +85,7 @@ TEST_F(PairForceTest, NeighbourListedTwiceCountsTwice) {
     const int32_t i = place(0.0f, 6.5f, 0.0f);
     place(0.0f, 7.5f, 0.0f);
     fillGrid();
-    accumulatePairForces(*system, i);
+    straightforwardPairForces(*system, *system->grid, i);
     const double k = factor(1.0f);
     const float once = static_cast<float>(-1.0 * k + 0.0);
     EXPECT_EQ(particle(i).force[1], static_cast<float>(-1.0 * k + static_cast<double>(once)));
@@ -93,7 +97,7 @@ TEST_F(PairForceTest, NeighbourThatMovedAwaySinceTheRebuildAddsNothing) {
     const int32_t j = place(1.0f, 0.0f, 0.0f);
     fillGrid();
     particle(j).position.setValue(8.0f, 0.0f, 0.0f);   // still listed where it was
-    accumulatePairForces(*system, i);
+    straightforwardPairForces(*system, *system->grid, i);
     EXPECT_EQ(particle(i).force, SbVec3f(0, 0, 0));
 }
 
@@ -102,7 +106,7 @@ TEST_F(PairForceTest, CoincidentParticlesSkipThePair) {
     place(3.0f, 3.0f, 3.0f);
     place(4.0f, 3.0f, 3.0f);   // a real neighbour still counts
     fillGrid();
-    accumulatePairForces(*system, i);
+    straightforwardPairForces(*system, *system->grid, i);
     const SbVec3f &f = particle(i).force;
     EXPECT_FLOAT_EQ(f[0], -7.5f);
     EXPECT_EQ(f[1], 0.0f);
@@ -114,7 +118,7 @@ TEST_F(PairForceTest, TinyPositiveDistanceStaysFinite) {
     const int32_t i = place(x, 0.0f, 0.0f);
     place(std::nextafter(x, 2.0f), 0.0f, 0.0f);
     fillGrid();
-    accumulatePairForces(*system, i);
+    straightforwardPairForces(*system, *system->grid, i);
     for (int axis = 0; axis < 3; ++axis) EXPECT_FALSE(std::isnan(particle(i).force[axis]));
     EXPECT_LT(particle(i).force[0], -1e20f);   // an enormous push away, for the clamp to bound
 }
@@ -124,9 +128,9 @@ TEST_F(PairForceTest, NotANumberNeighbourIsSkipped) {
     const int32_t i = place(0.5f, 0.5f, 0.5f);
     const int32_t j = place(nan, nan, nan);   // cell 0: listed beside i
     fillGrid();
-    accumulatePairForces(*system, i);
+    straightforwardPairForces(*system, *system->grid, i);
     EXPECT_EQ(particle(i).force, SbVec3f(0, 0, 0));
-    accumulatePairForces(*system, j);   // its own distances are not numbers either
+    straightforwardPairForces(*system, *system->grid, j);   // its own distances are not numbers either
     EXPECT_EQ(particle(j).force, SbVec3f(0, 0, 0));
 }
 

@@ -1,5 +1,5 @@
 #include "generator/Generator.h"
-#include "random_support.h"
+#include "tests/support/random_support.h"
 #include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Random.h"

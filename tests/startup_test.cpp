@@ -1,6 +1,6 @@
 #include "generator/Generator.h"
 #include "grid/SpatialHashGrid.h"
-#include "random_support.h"
+#include "tests/support/random_support.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Startup.h"
 
@@ -21,11 +21,6 @@ class StartupTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { SoDB::init(); }
     void SetUp() override { resetRandomState(); }
-    void release(Fire &fire) {
-        fire.root->unref();
-        delete fire.system;
-        for (int32_t g = 0; g < fire.generatorCount; ++g) delete fire.generators[g];
-    }
 };
 
 TEST_F(StartupTest, GeneratorLayoutAndFirstEmitters) {
@@ -41,8 +36,9 @@ TEST_F(StartupTest, GeneratorLayoutAndFirstEmitters) {
     };
     for (const Case &c : cases) {
         resetRandomState();
-        SoSeparator *root = createRoot();
-        ParticleSystem *system = createParticleSystem(300);
+        Fire fire{};
+        SoSeparator *root = fire.root = createRoot();
+        ParticleSystem *system = fire.system = createParticleSystem(300);
         ASSERT_NE(system, nullptr);
         Generator *steered = createGenerators(c.generators, root, *system);
         ASSERT_EQ(system->generatorCount, c.generators);
@@ -61,28 +57,22 @@ TEST_F(StartupTest, GeneratorLayoutAndFirstEmitters) {
         }
         EXPECT_EQ(system->nextGenerator, 300 % c.generators);
         EXPECT_EQ(system->activeCount, 0);
-        root->unref();
-        for (int32_t g = 0; g < system->generatorCount; ++g) delete system->generators[g];
-        delete system;
+        releaseFire(fire);
     }
 }
 
 TEST_F(StartupTest, WarmUpActivatesEveryParticleAndNeverPassesCapacity) {
     for (int32_t n : {300, 305, 400, 999}) {
         resetRandomState();
-        SoSeparator *root = createRoot();
-        ParticleSystem *system = createParticleSystem(n);
+        Fire fire = startFire(1, n, FireStage::beforeWarmUp);
+        ParticleSystem *system = fire.system;
         ASSERT_NE(system, nullptr);
-        Generator *g = createGenerators(1, root, *system);
-        emitAllParticles(*system, createParticleGroup(root));
         warmUp(*system);
         EXPECT_EQ(system->activeCount, n);
         const Particle &last = system->particles[n - 1];   // stepped by the last pass
         EXPECT_EQ(last.transform->translation.getValue(), last.position) << n;
         EXPECT_NE(last.position, SbVec3f(0, 0, 0));
-        root->unref();
-        delete g;
-        delete system;
+        releaseFire(fire);
     }
 }
 
@@ -90,19 +80,15 @@ TEST_F(StartupTest, WarmUpPassCountFollowsCapacity) {
     // A particle activated in the last pass has been stepped exactly once.
     for (auto [n, lastPassStart] : {std::pair<int32_t, int32_t>{300, 290}, {305, 300}, {400, 390}}) {
         resetRandomState();
-        SoSeparator *root = createRoot();
-        ParticleSystem *system = createParticleSystem(n);
-        Generator *g = createGenerators(1, root, *system);
-        emitAllParticles(*system, createParticleGroup(root));
+        Fire fire = startFire(1, n, FireStage::beforeWarmUp);
+        ParticleSystem *system = fire.system;
         std::vector<float> emitted;
         for (int32_t i = 0; i < n; ++i) emitted.push_back(system->particles[i].lifetime);
         warmUp(*system);
         for (int32_t i = lastPassStart; i < n; ++i)
             EXPECT_EQ(system->particles[i].lifetime, emitted[i] - 0.5f) << n << " " << i;
         EXPECT_EQ(system->particles[lastPassStart - 1].lifetime, emitted[lastPassStart - 1] - 1.0f);
-        root->unref();
-        delete g;
-        delete system;
+        releaseFire(fire);
     }
 }
 
@@ -121,7 +107,7 @@ TEST_F(StartupTest, SceneNodesOfEveryParticle) {
         EXPECT_EQ(p.separator->getChild(1), static_cast<SoNode *>(fire.particleGroup.sphere));
         EXPECT_EQ(p.transform->translation.getValue(), p.position);
     }
-    release(fire);
+    releaseFire(fire);
 }
 
 TEST_F(StartupTest, MemoryEstimateNeverOverflowsAndRefusesTheImpossible) {
@@ -160,7 +146,7 @@ TEST_F(StartupTest, SameStartUpAndStepsGiveIdenticalParticles) {
             ASSERT_TRUE(std::isfinite(p.position[0]) && std::isfinite(p.position[1]) &&
                         std::isfinite(p.position[2]));
         }
-        release(fire);
+        releaseFire(fire);
     }
     EXPECT_EQ(runs[0], runs[1]);
 }
@@ -190,7 +176,7 @@ TEST_F(StartupTest, KnownResultOfAFixedRun) {
         EXPECT_EQ(digest(*fire.system), c.digest)
             << c.generators << " " << c.particles << " " << c.steps << std::hex << " 0x"
             << digest(*fire.system);
-        release(fire);
+        releaseFire(fire);
     }
 }
 

@@ -30,6 +30,6 @@ SimArguments parseSimArguments(int argc, const char *const *argv) {
     if (!readPlainInt(argv[1], args.generators) || !readPlainInt(argv[2], args.particles) ||
         !readPlainInt(argv[3], args.steps))
         return args;
-    args.valid = args.generators >= 1 && args.generators <= 3 && args.particles >= kMinParticles;
+    args.valid = acceptedGeneratorCount(args.generators) && args.particles >= kMinParticles;
     return args;
 }

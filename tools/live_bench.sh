@@ -13,7 +13,7 @@ set -eu
 
 build=${1:-build}
 seconds=${2:-25}
-bench=$build/app/quendar-live-bench
+bench=$build/bench/quendar-live-bench
 if [ ! -x "$bench" ]; then
     echo "live_bench.sh: no $bench; build first (cmake --build $build)" >&2
     exit 2

@@ -31,8 +31,8 @@ float floatOf(uint32_t b) {
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 struct Mismatches {
-    uint64_t powFour = 0, powTwo = 0, portable = 0, wide = 0;
-    float firstPowFour = 0, firstPowTwo = 0, firstPortable = 0, firstWide = 0;
+    uint64_t powFour = 0, powTwo = 0, baseline = 0, wide = 0;
+    float firstPowFour = 0, firstPowTwo = 0, firstBaseline = 0, firstWide = 0;
 };
 
 void note(uint64_t &count, float &first, float d) {
@@ -42,8 +42,9 @@ void note(uint64_t &count, float &first, float d) {
 // Floats with bit patterns lo .. hi-1, all positive and at most 7.
 void checkRange(uint32_t lo, uint32_t hi, Mismatches &out) {
     constexpr uint32_t kBatch = 4096;
-    std::vector<double> d2(kBatch), expected(kBatch), portable(kBatch), wide(kBatch);
-    const bool haveWide = pair_kernels::wideVectorsAvailable();
+    std::vector<double> d2(kBatch), expected(kBatch), baseline(kBatch), wide(kBatch);
+    using pair_kernels::Kernels;
+    const bool haveWide = pair_kernels::kernelsAvailable(Kernels::wide);
     for (uint32_t start = lo; start < hi; start += kBatch) {
         const uint32_t count = hi - start < kBatch ? hi - start : kBatch;
         for (uint32_t i = 0; i < count; ++i) {
@@ -56,11 +57,12 @@ void checkRange(uint32_t lo, uint32_t hi, Mismatches &out) {
             d2[i] = x * x;   // exact, and its square root is d again
             expected[i] = kRepulsion / four - kAttraction / two;
         }
-        pair_kernels::pairFactorsBatch(d2.data(), portable.data(), static_cast<int32_t>(count), false);
-        if (haveWide) pair_kernels::pairFactorsBatch(d2.data(), wide.data(), static_cast<int32_t>(count), true);
+        pair_kernels::pairFactorsBatch(d2.data(), baseline.data(), static_cast<int32_t>(count), Kernels::baseline);
+        if (haveWide)
+            pair_kernels::pairFactorsBatch(d2.data(), wide.data(), static_cast<int32_t>(count), Kernels::wide);
         for (uint32_t i = 0; i < count; ++i) {
             const float d = floatOf(start + i);
-            if (!sameBits(portable[i], expected[i])) note(out.portable, out.firstPortable, d);
+            if (!sameBits(baseline[i], expected[i])) note(out.baseline, out.firstBaseline, d);
             if (haveWide && !sameBits(wide[i], expected[i])) note(out.wide, out.firstWide, d);
         }
     }
@@ -86,7 +88,7 @@ TEST(ExactPower, EveryFloatUpToSevenGivesThePowersAndFactorsOfPow) {
         const Mismatches &m = results[t];
         EXPECT_EQ(m.powFour, 0u) << "exactPowFour differs from pow, first at " << m.firstPowFour;
         EXPECT_EQ(m.powTwo, 0u) << "exactPowTwo differs from pow, first at " << m.firstPowTwo;
-        EXPECT_EQ(m.portable, 0u) << "baseline kernel's factor differs, first at " << m.firstPortable;
+        EXPECT_EQ(m.baseline, 0u) << "baseline kernel's factor differs, first at " << m.firstBaseline;
         EXPECT_EQ(m.wide, 0u) << "wide kernel's factor differs, first at " << m.firstWide;
     }
 }

@@ -5,7 +5,7 @@
 #include "sim/PairKernels.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Startup.h"
-#include "tests/soak/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -24,19 +24,16 @@ TEST(StepAllocation, ManyStepsAllocateNothing) {
                           {1, 400, 500, Kernels::baseline},  {3, 3000, 100, Kernels::widest},
                           {3, 3000, 40, Kernels::baseline},  {2, 305, 1000, Kernels::wide}};
     for (const Case &c : cases) {
-        pair_kernels::useKernels(c.kernels);
         Fire fire = startFire(c.generators, c.particles);
         ASSERT_NE(fire.system, nullptr);
+        fire.system->kernels = pair_kernels::usableKernels(c.kernels);
         allocation_counter::start();
         for (int32_t s = 0; s < c.steps; ++s) fire.system->step();
         const uint64_t allocations = allocation_counter::stop();
         EXPECT_EQ(allocations, 0u) << c.generators << "x" << c.particles << " over " << c.steps
                                    << " steps, kernels " << static_cast<int>(c.kernels);
-        fire.root->unref();
-        for (int32_t g = 0; g < fire.generatorCount; ++g) delete fire.generators[g];
-        delete fire.system;
+        releaseFire(fire);
     }
-    pair_kernels::useKernels(Kernels::widest);
 }
 
 }  // namespace

@@ -2,8 +2,7 @@
 // benchmarks: from the same fire, every particle field must have the same bits
 // after the warm-up and after every step.
 
-#include "bench/BenchFire.h"
-#include "bench/baseline/BaselineStep.h"
+#include "bench/straightforward/StraightforwardStep.h"
 #include "grid/SpatialHashGrid.h"
 #include "sim/Constants.h"
 #include "sim/PairKernels.h"
@@ -43,15 +42,19 @@ TEST(StraightforwardMatch, WarmUpAndStepsGiveTheSameBits) {
     using pair_kernels::Kernels;
     for (const Kernels kernels : {Kernels::widest, Kernels::wide, Kernels::baseline}) {
     if (!pair_kernels::kernelsAvailable(kernels)) continue;
-    pair_kernels::useKernels(kernels);
     SCOPED_TRACE(kernels == Kernels::widest ? "widest kernels"
                  : kernels == Kernels::wide ? "wide kernels"
                                             : "baseline kernels");
     for (const Case &c : cases) {
-        BenchFire program = emittedFire(c.generators, c.particles);
+        resetRandomState();
+        Fire program = startFire(c.generators, c.particles, FireStage::beforeWarmUp);
+        ASSERT_NE(program.system, nullptr);
+        program.system->kernels = kernels;
         warmUp(*program.system);
-        BenchFire reference = emittedFire(c.generators, c.particles);
-        baselineWarmUp(*reference.system, *grid);
+        resetRandomState();
+        Fire reference = startFire(c.generators, c.particles, FireStage::beforeWarmUp);
+        ASSERT_NE(reference.system, nullptr);
+        straightforwardWarmUp(*reference.system, *grid);
         // Each fire draws from the one random stream in turn: restore it
         // around every step so both see the same draws.
         ASSERT_EQ(firstDifference(*program.system, *reference.system), -1)
@@ -60,7 +63,7 @@ TEST(StraightforwardMatch, WarmUpAndStepsGiveTheSameBits) {
             const uint32_t state = random_detail::randomState;
             program.system->step();
             random_detail::randomState = state;
-            baselineStep(*reference.system, *grid);
+            straightforwardStep(*reference.system, *grid);
             ASSERT_EQ(firstDifference(*program.system, *reference.system), -1)
                 << c.generators << "x" << c.particles << " step " << s;
         }
@@ -68,7 +71,6 @@ TEST(StraightforwardMatch, WarmUpAndStepsGiveTheSameBits) {
         releaseFire(reference);
     }
     }
-    pair_kernels::useKernels(Kernels::widest);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-fuzz/, then runs each for a bounded
-# time from its committed seed corpus.
+# UndefinedBehaviorSanitizer into build-fuzz/ (the project's own CMake build,
+# configured with -DQUENDAR_FUZZ=ON), then runs each for a bounded time from
+# its committed seed corpus.
 #   tests/fuzz/run.sh [SECONDS_EACH] [TARGET...]     (default 60 s, every target)
 # New inputs go to build-fuzz/corpus/TARGET, a crashing input to
 # build-fuzz/artifacts/; reproduce one with build-fuzz/TARGET FILE.
@@ -11,34 +12,18 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 shift || true
 out=build-fuzz
+jobs=$(nproc 2>/dev/null || echo 2)
 cxx=${CXX_FUZZ:-clang++-14}
 command -v "$cxx" >/dev/null || cxx=clang++
 
-flags=(-std=c++17 -O1 -g -I. -Wall -Wextra -ffp-contract=off -fno-omit-frame-pointer
-       -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
-
-core=(grid/SpatialHashGrid.cpp generator/Generator.cpp sim/Random.cpp sim/ParticleSystem.cpp
-      sim/PairForce.cpp sim/PairKernels.cpp sim/Emission.cpp sim/Step.cpp sim/Startup.cpp)
-
-declare -A sources
-sources[grid_fuzz]="tests/fuzz/grid_fuzz.cpp grid/SpatialHashGrid.cpp"
-sources[step_fuzz]="tests/fuzz/step_fuzz.cpp ${core[*]}"
-sources[sim_args_fuzz]="tests/fuzz/sim_args_fuzz.cpp tools/SimArguments.cpp"
-targets=(grid_fuzz step_fuzz sim_args_fuzz)
-# The program's command line, once it exists in the tree.
-if [ -f app/CommandLine.cpp ]; then
-  sources[cli_fuzz]="tests/fuzz/cli_fuzz.cpp app/CommandLine.cpp"
-  targets+=(cli_fuzz)
-fi
+targets=(grid_fuzz step_fuzz sim_args_fuzz cli_fuzz)
 [ $# -eq 0 ] || targets=("$@")
 
-mkdir -p "$out/artifacts"
-for t in "${targets[@]}"; do
-  echo "== building $t"
-  # shellcheck disable=SC2086
-  "$cxx" "${flags[@]}" ${sources[$t]} -o "$out/$t" -lCoin
-done
+echo "== building ${targets[*]}"
+cmake -S . -B "$out" -DCMAKE_CXX_COMPILER="$cxx" -DQUENDAR_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$out" -j"$jobs" --target "${targets[@]}"
 
+mkdir -p "$out/artifacts"
 . tests/sanitizer/symbolizer.sh
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0}

@@ -6,7 +6,7 @@
 #include "grid/SpatialHashGrid.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Startup.h"
-#include "tests/soak/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <Inventor/SbBox.h>
 #include <Inventor/SbViewportRegion.h>
@@ -151,9 +151,7 @@ TEST(Hostile, GeneratorSteeredFarAwayKeepsBeingDrawnAndEmittingWithACorrectGrid)
 
         EXPECT_GT(checkGridAgainstBruteForce(system), 0) << "the far fire has pairs to check";
 
-        fire.root->unref();
-        delete fire.system;
-        for (int32_t g = 0; g < fire.generatorCount; ++g) delete fire.generators[g];
+        releaseFire(fire);
     }
 }
 

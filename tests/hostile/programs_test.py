@@ -91,19 +91,8 @@ class ProgramTest(xh.SharedDisplayTest):
         # before or with the first timer steps.
         for args in ([], ["3", "3000"], []):
             with self.subTest(args=args):
-                process = subprocess.Popen([QUENDAR] + args, env=self.env(), stdin=subprocess.DEVNULL,
-                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-                try:
-                    window = xh.wait_for(lambda: process.poll() is not None
-                                         or self.x.find_window("Glimra"), "the window", interval=0.005)
-                    self.assertIsNone(process.poll(), "quendar ended before its window opened")
-                    self.x.close_window(window)
-                    out, err = process.communicate(timeout=xh.DEADLINE)
-                finally:
-                    if process.poll() is None:
-                        process.kill()
-                        process.communicate()
-                self.assertEqual(process.returncode, 0, err)
+                status, out, err = self.x.open_and_close([QUENDAR] + args, self.env(), interval=0.005)
+                self.assertEqual(status, 0, err)
                 self.assertEqual(out, b"")
 
 

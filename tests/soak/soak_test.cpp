@@ -11,7 +11,7 @@
 #include "generator/Generator.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Startup.h"
-#include "tests/soak/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -92,7 +92,8 @@ void soak(int32_t generators, int32_t particles, int32_t steps) {
     ParticleSystem &system = *fire.system;
     ASSERT_EQ(checkParticles(system), "");
 
-    // The first steps touch every page the run will use; the baseline follows.
+    // The first steps touch every page the run will use; the resident size
+    // the run is held to is read after them.
     const int32_t settle = steps < 1000 ? steps / 10 : 100;
     for (int32_t s = 0; s < settle; ++s) onTimer(&system, nullptr);
     const long residentAtStart = residentBytes();
@@ -128,9 +129,7 @@ void soak(int32_t generators, int32_t particles, int32_t steps) {
     std::printf("%d x %d: %d steps in %.1f s (%.3f ms a step), resident %ld -> %ld KiB\n", generators,
                 particles, s, seconds, 1e3 * seconds / (s - settle > 0 ? s - settle : 1),
                 residentAtStart / 1024, residentMax / 1024);
-    fire.root->unref();
-    delete fire.system;
-    for (int32_t g = 0; g < fire.generatorCount; ++g) delete fire.generators[g];
+    releaseFire(fire);
 }
 
 TEST(Soak, DefaultSceneOneGeneratorFourHundredParticles) {

@@ -79,20 +79,8 @@ class CommandLineTest(xh.SharedDisplayTest):
         ]
         for args, extra in cases:
             with self.subTest(args=args):
-                env = self.env(**extra)
-                process = subprocess.Popen([QUENDAR] + args, env=env, stdin=subprocess.DEVNULL,
-                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-                try:
-                    window = xh.wait_for(lambda: process.poll() is not None
-                                         or self.x.find_window("Glimra"), "the window")
-                    self.assertIsNone(process.poll(), "quendar ended before its window opened")
-                    self.x.close_window(window)
-                    out, err = process.communicate(timeout=xh.DEADLINE)
-                finally:
-                    if process.poll() is None:
-                        process.kill()
-                        process.communicate()
-                self.assertEqual(process.returncode, 0, err)
+                status, out, err = self.x.open_and_close([QUENDAR] + args, self.env(**extra))
+                self.assertEqual(status, 0, err)
                 self.assertEqual(out, b"")
 
     def test_too_many_particles_is_one_line_and_status_1(self):

@@ -134,6 +134,25 @@ class Xvfb:
     def close_window(self, window):
         close_window(self.connection, window)
 
+    def open_and_close(self, argv, env, interval=0.1):
+        """Runs argv until its "Glimra" window appears, then closes the window
+        as the window manager does. Fails if the program ends before its
+        window opens. Returns (status, stdout, stderr)."""
+        process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            window = wait_for(lambda: process.poll() is not None or self.find_window("Glimra"),
+                              "the window", interval=interval)
+            if process.poll() is not None:
+                raise AssertionError("%s ended before its window opened" % os.path.basename(argv[0]))
+            self.close_window(window)
+            out, err = process.communicate(timeout=DEADLINE)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.communicate()
+        return process.returncode, out, err
+
     # Pixels.
     def screenshot(self, area=None):
         """Image of area (x, y, w, h; default the screen) as rows of (r, g, b)."""

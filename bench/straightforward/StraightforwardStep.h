@@ -12,13 +12,15 @@ struct ParticleSystem;
 
 // One step of system with grid, a grid of the caller's, in place of
 // system.grid (which stays untouched).
-void baselineStep(ParticleSystem &system, SpatialHashGrid &grid);
+void straightforwardStep(ParticleSystem &system, SpatialHashGrid &grid);
 
-// The pair forces on particle index, from grid's neighbour list.
-void baselineAccumulatePairForces(ParticleSystem &system, SpatialHashGrid &grid, int32_t index);
+// Adds to particle index's force the pair force of every entry that grid's
+// query around its position lists, itself left out by index: the law of the
+// pair force as written, with the distance, its square root and pow.
+void straightforwardPairForces(ParticleSystem &system, SpatialHashGrid &grid, int32_t index);
 
-// ceil(capacity / 10) passes of ten more active particles and one baselineStep.
-void baselineWarmUp(ParticleSystem &system, SpatialHashGrid &grid);
+// ceil(capacity / 10) passes of ten more active particles and one straightforwardStep.
+void straightforwardWarmUp(ParticleSystem &system, SpatialHashGrid &grid);
 
 // The scene as the straightforward version keeps it: every particle's
 // translation write notifies up the graph, and its separator caches as Coin

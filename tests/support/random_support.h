@@ -1,12 +1,10 @@
 #pragma once
-// Test support for the process-wide random source: restore the fresh state,
-// and pick states whose next draws are chosen values.
+// Test support for the process-wide random source: states whose next draws
+// are chosen values. (resetRandomState restores the fresh state.)
 
 #include "sim/RandomState.h"
 
 #include <cstdint>
-
-inline void resetRandomState() { random_detail::randomState = random_detail::kInitialRandomState; }
 
 // The state after which the generator's k-th next draw (k = 1..4) is `draw`,
 // found by search; the draws before and after it are whatever they are.

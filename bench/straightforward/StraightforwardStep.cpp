@@ -1,15 +1,16 @@
-#include "bench/baseline/BaselineStep.h"
+#include "bench/straightforward/StraightforwardStep.h"
 
 #include "grid/SpatialHashGrid.h"
 #include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
+#include "sim/WarmUp.h"
 
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>
 
 #include <cmath>
 
-void baselineAccumulatePairForces(ParticleSystem &system, SpatialHashGrid &grid, int32_t index) {
+void straightforwardPairForces(ParticleSystem &system, SpatialHashGrid &grid, int32_t index) {
     Particle *const particles = system.particles;
     const SbVec3f p = particles[index].position;
 
@@ -36,7 +37,7 @@ void baselineAccumulatePairForces(ParticleSystem &system, SpatialHashGrid &grid,
     }
 }
 
-void baselineStep(ParticleSystem &system, SpatialHashGrid &grid) {
+void straightforwardStep(ParticleSystem &system, SpatialHashGrid &grid) {
     Particle *const particles = system.particles;
     grid.clear();
     for (int32_t i = 0; i < system.activeCount; ++i) {
@@ -46,38 +47,17 @@ void baselineStep(ParticleSystem &system, SpatialHashGrid &grid) {
 
     const double dt = system.timeStep;
     for (int32_t i = 0; i < system.activeCount; ++i) {
+        // The program's own update around the pair forces (it costs the same
+        // either way): only the pair forces are written out here.
         Particle &particle = particles[i];
-        if (particle.lifetime <= 0.0f) system.respawn(particle);
-
-        particle.force.setValue(0.0f, kUpwardForce, 0.0f);
-        baselineAccumulatePairForces(system, grid, i);
-
-        SbVec3f &f = particle.force;
-        clampForce(f);   // the program's own: the clamp costs the same either way
-
-        const double mass = particle.mass;
-        SbVec3f &v = particle.velocity;
-        SbVec3f &x = particle.position;
-        for (int axis = 0; axis < 3; ++axis)
-            v[axis] = static_cast<float>((static_cast<double>(f[axis]) / mass) * dt +
-                                         static_cast<double>(v[axis]));
-        for (int axis = 0; axis < 3; ++axis)
-            x[axis] = static_cast<float>(static_cast<double>(v[axis]) * dt +
-                                         static_cast<double>(x[axis]));
-
-        if (particle.transform != nullptr) particle.transform->translation.setValue(x[0], x[1], x[2]);
-
-        particle.lifetime = static_cast<float>(static_cast<double>(particle.lifetime) - dt);
+        beginUpdate(system, particle);
+        straightforwardPairForces(system, grid, i);
+        finishUpdate(particle, dt);
     }
 }
 
-void baselineWarmUp(ParticleSystem &system, SpatialHashGrid &grid) {
-    const int32_t passes = system.capacity / kWarmUpBatch + (system.capacity % kWarmUpBatch != 0);
-    for (int32_t pass = 0; pass < passes; ++pass) {
-        const int32_t room = system.capacity - system.activeCount;
-        system.activeCount += room < kWarmUpBatch ? room : kWarmUpBatch;
-        baselineStep(system, grid);
-    }
+void straightforwardWarmUp(ParticleSystem &system, SpatialHashGrid &grid) {
+    warmUpWith(system, [&grid](ParticleSystem &s) { straightforwardStep(s, grid); });
 }
 
 void useStraightforwardScene(ParticleSystem &system) {

@@ -18,7 +18,7 @@
 
 #include "app/Program.h"
 #include "app/Toolkit.h"
-#include "bench/baseline/BaselineStep.h"
+#include "bench/straightforward/StraightforwardStep.h"
 #include "grid/SpatialHashGrid.h"
 #include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
@@ -102,6 +102,14 @@ bool readSeconds(const char *text, double &value) {
     return *end == '\0' && errno == 0 && value > 0.0 && value <= kMaxSeconds;
 }
 
+// What a run has counted up to one moment.
+struct Counts {
+    double time = -1.0;        // boot seconds; negative until taken
+    uint64_t steps = 0;
+    uint64_t frames = 0;       // frames begun
+    double stepSeconds = 0.0;  // spent in steps
+};
+
 struct Run {
     bool straightforward = false;
     double seconds = 0.0;        // of event loop measured
@@ -115,13 +123,13 @@ struct Run {
 
     uint64_t frames = 0;          // frames begun so far
     double stepSeconds = 0.0;     // spent in steps so far
-    double firstFrameEnd = -1.0;  // boot seconds; negative until then
-    uint64_t stepsAtStart = 0, framesAtStart = 0;
-    double stepSecondsAtStart = 0.0;
-    double endTime = 0.0;
-    uint64_t stepsAtEnd = 0, framesAtEnd = 0;
-    double stepSecondsAtEnd = 0.0;
+    Counts atStart;               // at the end of the first frame
+    Counts atEnd;                 // when the close alarm went off
 };
+
+Counts countsNow(const Run &r) {
+    return Counts{bootSeconds(), r.system->stepCount, r.frames, r.stepSeconds};
+}
 
 // Reachable until exit, for LeakSanitizer: the sensors and the grid are
 // never freed, like start-up's own timer.
@@ -129,11 +137,11 @@ Run run;
 
 // The straightforward version's warm-up: the scene updates and caching it
 // had before they were tuned, and the reference step.
-void straightforwardWarmUp(void *data, ParticleSystem &system, const ParticleGroup &) {
+void onStraightforwardWarmUp(void *data, ParticleSystem &system, const ParticleGroup &) {
     Run &r = *static_cast<Run *>(data);
     r.system = &system;
     useStraightforwardScene(system);
-    baselineWarmUp(system, *r.grid);
+    straightforwardWarmUp(system, *r.grid);
 }
 
 // The step timer's callback in both modes, timed.
@@ -141,7 +149,7 @@ void onStepTimer(void *data, SoSensor *sensor) {
     Run &r = *static_cast<Run *>(data);
     const double start = bootSeconds();
     if (r.straightforward) {
-        baselineStep(*r.system, *r.grid);
+        straightforwardStep(*r.system, *r.grid);
         ++r.system->stepCount;
     } else {
         onTimer(r.system, sensor);
@@ -151,20 +159,14 @@ void onStepTimer(void *data, SoSensor *sensor) {
 
 void onCloseAlarm(void *data, SoSensor *) {
     Run &r = *static_cast<Run *>(data);
-    r.endTime = bootSeconds();
-    r.stepsAtEnd = r.system->stepCount;
-    r.framesAtEnd = r.frames;
-    r.stepSecondsAtEnd = r.stepSeconds;
+    r.atEnd = countsNow(r);
     toolkit::close(r.mainWindow);
 }
 
 // Runs from the delay queue, so after the first frame has been drawn.
 void onFirstFrameDone(void *data, SoSensor *) {
     Run &r = *static_cast<Run *>(data);
-    r.firstFrameEnd = bootSeconds();
-    r.stepsAtStart = r.system->stepCount;
-    r.framesAtStart = r.frames;
-    r.stepSecondsAtStart = r.stepSeconds;
+    r.atStart = countsNow(r);
     r.closeAlarm = new SoAlarmSensor(onCloseAlarm, &r);
     r.closeAlarm->setTimeFromNow(SbTime(r.seconds));
     r.closeAlarm->schedule();
@@ -221,22 +223,22 @@ int main(int argc, char **argv) {
     hooks.data = &run;
     hooks.viewerShown = onViewerShown;
     hooks.onTimer = onStepTimer;
-    if (run.straightforward) hooks.warmUp = straightforwardWarmUp;
+    if (run.straightforward) hooks.warmUp = onStraightforwardWarmUp;
     // The program's own command line: its path, then the two counts.
     char *programArgs[] = {argv[0], argv[first], argv[first + 1], nullptr};
     int programArgc = 3;
     const int status = runProgram(programArgc, programArgs, &hooks);
     if (status != 0) return status;
-    if (run.firstFrameEnd < 0.0 || run.endTime <= run.firstFrameEnd) {
+    if (run.atStart.time < 0.0 || run.atEnd.time <= run.atStart.time) {
         std::fprintf(stderr, "quendar-live-bench: the window was closed before the run ended\n");
         return 1;
     }
 
-    const double elapsed = run.endTime - run.firstFrameEnd;
-    const double startup = run.processStart >= 0.0 ? run.firstFrameEnd - run.processStart : -1.0;
-    const uint64_t steps = run.stepsAtEnd - run.stepsAtStart;
-    const uint64_t frames = run.framesAtEnd - run.framesAtStart;
-    const double stepping = run.stepSecondsAtEnd - run.stepSecondsAtStart;
+    const double elapsed = run.atEnd.time - run.atStart.time;
+    const double startup = run.processStart >= 0.0 ? run.atStart.time - run.processStart : -1.0;
+    const uint64_t steps = run.atEnd.steps - run.atStart.steps;
+    const uint64_t frames = run.atEnd.frames - run.atStart.frames;
+    const double stepping = run.atEnd.stepSeconds - run.atStart.stepSeconds;
     std::printf("steps_per_second=%.2f frames_per_second=%.2f startup_seconds=%.3f step_ms=%.2f "
                 "frame_ms=%.2f\n",
                 static_cast<double>(steps) / elapsed, static_cast<double>(frames) / elapsed, startup,

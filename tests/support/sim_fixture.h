@@ -4,7 +4,7 @@
 
 #include "generator/Generator.h"
 #include "grid/SpatialHashGrid.h"
-#include "random_support.h"
+#include "tests/support/random_support.h"
 #include "sim/ParticleSystem.h"
 
 #include <Inventor/SoDB.h>

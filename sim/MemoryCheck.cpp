@@ -1,0 +1,46 @@
+#include "sim/MemoryCheck.h"
+
+#include "sim/ParticleSystem.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+// Heap taken by one particle's SoSeparator and SoTransform with their fields
+// and the child-list entries, measured on Coin 4 and rounded up generously.
+constexpr std::size_t kNodeBytesPerParticle = 2048;
+
+}  // namespace
+
+std::size_t availableBytes() {
+    std::size_t available = std::numeric_limits<std::size_t>::max();
+    if (std::FILE *meminfo = std::fopen("/proc/meminfo", "r")) {
+        char line[256];
+        unsigned long long kib = 0;
+        while (std::fgets(line, sizeof line, meminfo) != nullptr) {
+            if (std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1) {
+                available = static_cast<std::size_t>(kib) * 1024u;
+                break;
+            }
+        }
+        std::fclose(meminfo);
+    }
+    if (available == std::numeric_limits<std::size_t>::max()) {
+        const long pages = sysconf(_SC_AVPHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        if (pages > 0 && pageSize > 0)
+            available = static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+    }
+    return available;
+}
+
+std::size_t fireMemoryBytes(int32_t numParticles) {
+    const std::size_t records = particleArrayBytes(numParticles);
+    if (records == 0) return 0;
+    const std::size_t count = static_cast<std::size_t>(numParticles);
+    if (count > (std::numeric_limits<std::size_t>::max() - records) / kNodeBytesPerParticle) return 0;
+    return records + count * kNodeBytesPerParticle;
+}
