@@ -16,7 +16,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 host_packages=(cmake make g++-aarch64-linux-gnu qemu-user)
 arm64_packages=(libcoin-dev:arm64 libsoqt520-dev:arm64 libgtest-dev:arm64 libbenchmark-dev:arm64)
 
-elapsed() { echo "arm64: $1 after $((SECONDS - start)) s"; }
+# Seconds since the stage began, outside the root and in it alike.
+: "${QUENDAR_ARM64_START:=$(date +%s)}"
+elapsed() { echo "arm64: $1 after $(($(date +%s) - QUENDAR_ARM64_START)) s"; }
 
 if [ "${1:-}" = inside ]; then
   # Run by the outer half inside the root; refuses anywhere else.
@@ -24,7 +26,6 @@ if [ "${1:-}" = inside ]; then
     echo "stage-arm64.sh inside: only in the stage's own root (it replaces the -dev packages)" >&2
     exit 2
   fi
-  start=$SECONDS
   dpkg --add-architecture arm64
   echo "installing: ${host_packages[*]} ${arm64_packages[*]}"
   if ! { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
@@ -53,7 +54,6 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "stage-arm64.sh: run as root (a root of its own: debootstrap, mounts, chroot)" >&2
   exit 2
 fi
-start=$SECONDS
 # Under CI_WORK when .ci/run gives one: its end removes whatever is left there.
 scratch=$(mktemp -d "${CI_WORK:-${TMPDIR:-/var/tmp}}/root-arm64.XXXXXX")
 root=$scratch/root
@@ -61,5 +61,6 @@ trap 'bash .ci/fresh-root.sh destroy "$root"; rmdir "$scratch" 2>/dev/null || tr
 bash .ci/fresh-root.sh create "$root"
 bash .ci/fresh-root.sh clone "$root"
 elapsed "root ready"
-bash .ci/fresh-root.sh run "$root" --env QUENDAR_ARM64_ROOT=1 -- bash .ci/stage-arm64.sh inside
+bash .ci/fresh-root.sh run "$root" --env QUENDAR_ARM64_ROOT=1 \
+  --env "QUENDAR_ARM64_START=$QUENDAR_ARM64_START" -- bash .ci/stage-arm64.sh inside
 elapsed "stage done"
