@@ -13,8 +13,8 @@ import sys
 
 from Xlib import display as xdisplay, error as xerror
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "window"))
-import xharness as xh  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import xwindow  # noqa: E402
 
 
 def main(argv):
@@ -30,13 +30,13 @@ def main(argv):
               file=sys.stderr)
         return 1
     try:
-        window = xh.wait_for(lambda: xh.find_window(connection, title),
+        window = xwindow.wait_for(lambda: xwindow.find_window(connection, title),
                              "a window titled %r" % title, deadline=timeout, interval=0.2)
-    except AssertionError:
+    except xwindow.Timeout:
         print("close-window.py: no window titled %r appeared on %s in %g s"
               % (title, connection.get_display_name(), timeout), file=sys.stderr)
         return 1
-    xh.close_window(connection, window)
+    xwindow.close_window(connection, window)
     print("close-window.py: window %r (0x%x) appeared; sent WM_DELETE_WINDOW"
           % (title, window.id))
     connection.close()

@@ -14,18 +14,16 @@ committed and remade only on purpose.
 """
 
 import os
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
-from Xlib import X, display as xdisplay, error as xerror, protocol
+from Xlib import X, display as xdisplay
+
+from xwindow import DEADLINE, Timeout, close_window, find_window, start_xvfb, wait_for, write_png
 
 SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
-SCREEN = (1280, 1024)
-DEADLINE = 120.0      # seconds to wait for Xvfb, the window and the fire
 BURN = 3.0            # seconds of fire before the shot, well past the warm-up
 # The examiner viewer's decoration around its render area, in pixels: the
 # wheels on the left and right, the wheel labels below.
@@ -39,56 +37,13 @@ OUTSIDE = 0.003       # share of the fire's brightness left outside the square a
 PAD = 0.06            # space added around the fire, as a share of the side
 
 
-def wait_for(condition, what):
-    end = time.monotonic() + DEADLINE
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise SystemExit("make_icons: timed out waiting for " + what)
-        time.sleep(0.1)
-
-
-def start_xvfb():
-    """An Xvfb on a free display number; returns (process, display name)."""
-    read_fd, write_fd = os.pipe()
-    process = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN,
-         "-nolisten", "tcp", "+extension", "GLX"],
-        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    with os.fdopen(read_fd, "rb") as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        process.kill()
-        raise SystemExit("make_icons: Xvfb did not start")
-    return process, ":" + number.decode()
-
-
-def find_window(connection, title):
-    for window in connection.screen().root.query_tree().children:
-        try:
-            if window.get_wm_name() == title and window.get_attributes().map_state == X.IsViewable:
-                return window
-        except xerror.XError:
-            continue
-    return None
-
-
-def close_window(connection, window):
-    """The window manager's close request: quendar then ends with status 0."""
-    event = protocol.event.ClientMessage(
-        window=window, client_type=connection.intern_atom("WM_PROTOCOLS"),
-        data=(32, [connection.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
-    window.send_event(event, event_mask=X.NoEventMask)
-    connection.flush()
-
-
 def shoot_fire(quendar):
     """The render area of quendar's window after BURN seconds of fire, as
     (width, height, rows of (r, g, b) tuples)."""
-    xvfb, name = start_xvfb()
+    try:
+        xvfb, name = start_xvfb()
+    except Timeout as e:
+        raise SystemExit("make_icons: %s" % e)
     runtime = tempfile.TemporaryDirectory()
     os.chmod(runtime.name, 0o700)
     env = dict(os.environ, DISPLAY=name, XDG_RUNTIME_DIR=runtime.name)
@@ -98,8 +53,11 @@ def shoot_fire(quendar):
     try:
         connection = xdisplay.Display(name)
         program = subprocess.Popen([quendar], env=env, stdin=subprocess.DEVNULL)
-        window = wait_for(lambda: program.poll() is not None or find_window(connection, "Glimra"),
-                          "the window titled Glimra")
+        try:
+            window = wait_for(lambda: program.poll() is not None or find_window(connection, "Glimra"),
+                              "the window titled Glimra")
+        except Timeout as e:
+            raise SystemExit("make_icons: %s" % e)
         if program.poll() is not None:
             raise SystemExit("make_icons: quendar ended with status %d" % program.returncode)
         time.sleep(BURN)
@@ -195,8 +153,8 @@ def scaled(square, side, size):
             for taps in weights]
 
 
-def write_png(path, rows):
-    """rows of premultiplied RGBA floats, as straight 8-bit RGBA."""
+def write_icon(path, rows):
+    """rows of premultiplied RGBA floats, as a PNG of straight 8-bit RGBA."""
     raw = bytearray()
     for row in rows:
         raw.append(0)
@@ -206,16 +164,8 @@ def write_png(path, rows):
                 continue
             raw += bytes(min(255, round(v / a * 255)) for v in (r, g, b))
             raw.append(min(255, round(a * 255)))
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6, 0, 0, 0)))
-        out.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
-        out.write(chunk(b"IEND", b""))
+    write_png(path, len(rows[0]), len(rows), raw, alpha=True)
 
 
 def main():
@@ -228,7 +178,7 @@ def main():
     square = [[with_alpha(p) for p in row[left:left + side]] for row in rows[top:top + side]]
     for size in SIZES:
         path = os.path.join(out_dir, "hicolor", "%dx%d" % (size, size), "apps", "quendar.png")
-        write_png(path, scaled(square, side, size))
+        write_icon(path, scaled(square, side, size))
         print(path)
 
 

@@ -6,61 +6,17 @@ on a loaded two-core machine, so nothing relies on a fixed sleep.
 """
 
 import os
-import struct
 import subprocess
+import sys
 import tempfile
-import time
 import unittest
-import zlib
 
-from Xlib import X, Xatom, display as xdisplay, error as xerror, protocol
+from Xlib import X, display as xdisplay
 
-# Seconds to wait for any one condition. Start-up of Xvfb, Qt and Mesa's
-# software GL can take long on a busy machine; a pass never waits this long.
-DEADLINE = 120.0
-SCREEN = (1280, 1024)
-
-
-def wait_for(condition, what, deadline=DEADLINE, interval=0.1):
-    """Polls condition() until it returns a true value, which is returned."""
-    end = time.monotonic() + deadline
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise AssertionError("timed out waiting for " + what)
-        time.sleep(interval)
-
-
-def find_window(connection, title):
-    """The mapped top-level window named title on connection's display, or None."""
-    root = connection.screen().root
-    try:
-        children = root.query_tree().children
-    except xerror.XError:
-        return None
-    for window in children:
-        try:
-            if window.get_wm_name() == title and \
-                    window.get_attributes().map_state == X.IsViewable:
-                return window
-        except xerror.XError:
-            continue
-    return None
-
-
-def close_window(connection, window):
-    """What a window manager sends when the user closes the window."""
-    wm_protocols = connection.intern_atom("WM_PROTOCOLS")
-    wm_delete = connection.intern_atom("WM_DELETE_WINDOW")
-    event = protocol.event.ClientMessage(
-        window=window, client_type=wm_protocols,
-        data=(32, [wm_delete, X.CurrentTime, 0, 0, 0]))
-    window.send_event(event, event_mask=X.NoEventMask)
-    # A round trip, not only a flush: a client that disconnected right after
-    # a flush lost the request now and then on a loaded machine.
-    connection.sync()
+# The X helpers the window tests share with CI and the icon maker.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from xwindow import (DEADLINE, SCREEN, close_window, find_window,  # noqa: E402,F401
+                     start_xvfb, wait_for, write_png)
 
 
 def private_runtime_dir(test):
@@ -76,22 +32,7 @@ class Xvfb:
     """An X server of its own on a free display number (-displayfd)."""
 
     def __init__(self):
-        read_fd, write_fd = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-             "%dx%dx24" % SCREEN, "-nolisten", "tcp", "+extension", "GLX"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        number = b""
-        end = time.monotonic() + DEADLINE
-        while not number.endswith(b"\n"):
-            chunk = os.read(read_fd, 16)
-            if not chunk or time.monotonic() > end:
-                self.process.kill()
-                raise AssertionError("Xvfb did not start")
-            number += chunk
-        os.close(read_fd)
-        self.name = ":" + number.decode().strip()
+        self.process, self.name = start_xvfb()
         self.connection = xdisplay.Display(self.name)
 
     def env(self, **extra):
@@ -220,17 +161,7 @@ class Image:
             for x in range(self.width):
                 i = row + x * 4
                 raw += bytes((d[i + 2], d[i + 1], d[i]))
-
-        def chunk(kind, body):
-            return struct.pack(">I", len(body)) + kind + body + \
-                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n")
-            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)))
-            f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
-            f.write(chunk(b"IEND", b""))
-
+        write_png(path, self.width, self.height, raw, alpha=False)
 
 def components(image, predicate, min_area):
     """Connected regions (4-neighbour) of pixels where predicate(r, g, b) holds,
