@@ -1,6 +1,9 @@
 # shellcheck shell=bash
 # Helpers for .ci/run and its stages (sourced, never run): host packages, a
-# host X server, and the wall time of each phase.
+# host X server, a program's window opened and closed in a fresh root, and
+# the wall time of each phase.
+
+CI_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # ci_install PACKAGE...: installs on the host those of PACKAGE that are missing.
 ci_install() {
@@ -43,6 +46,53 @@ stop_xvfb() {
     wait "$XVFB_PID" 2>/dev/null || true
     XVFB_PID=
   fi
+}
+
+# run_and_close_window ROOT DEADLINE COMMAND...: runs COMMAND in the fresh
+# root ROOT with its window on an Xvfb of the host's own; once a window
+# titled "Glimra" appears, closes it the way a window manager does, and
+# requires COMMAND to end with status 0 then. DEADLINE, in seconds, bounds
+# the whole. The caller's EXIT trap calls stop_window_run.
+WINDOW_RUN_PID=
+run_and_close_window() {
+  local root=$1 deadline=$2
+  shift 2
+  start_xvfb || return 1
+  timeout --kill-after=60 "$deadline" "$CI_DIR/fresh-root.sh" run "$root" \
+    --bind /tmp/.X11-unix:/tmp/.X11-unix --env "DISPLAY=$DISPLAY" -- "$@" &
+  WINDOW_RUN_PID=$!
+  /usr/bin/python3 "$CI_DIR/close-window.py" Glimra "$deadline" &
+  local close_pid=$! first='' status=0
+  wait -n -p first "$WINDOW_RUN_PID" "$close_pid" || status=$?
+  if [ "$first" != "$close_pid" ]; then
+    WINDOW_RUN_PID=
+    kill "$close_pid" 2>/dev/null || true
+    echo "ci: $* ended (status $status) before its window was closed" >&2
+    return 1
+  fi
+  if [ "$status" -ne 0 ]; then
+    echo "ci: no window titled Glimra within $deadline s" >&2
+    return 1
+  fi
+  status=0
+  wait "$WINDOW_RUN_PID" || status=$?
+  WINDOW_RUN_PID=
+  stop_xvfb
+  if [ "$status" -ne 0 ]; then
+    echo "ci: $* ended with status $status after its window was closed; 0 expected" >&2
+    return 1
+  fi
+  echo "ci: the window opened and was closed; $* ended with status 0"
+}
+
+# stop_window_run: ends what run_and_close_window left running.
+stop_window_run() {
+  if [ -n "$WINDOW_RUN_PID" ]; then
+    kill "$WINDOW_RUN_PID" 2>/dev/null || true
+    wait "$WINDOW_RUN_PID" 2>/dev/null || true
+    WINDOW_RUN_PID=
+  fi
+  stop_xvfb
 }
 
 # phase NAME COMMAND...: runs COMMAND as one timed phase and prints its wall

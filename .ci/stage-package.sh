@@ -18,6 +18,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
 fresh=$here/fresh-root.sh
+. "$here/lib.sh"
 
 [ $# -eq 1 ] || { echo "usage: .ci/stage-package.sh BUILT_ROOT" >&2; exit 2; }
 built=$1
@@ -29,15 +30,9 @@ window_deadline=300
 
 work=$(mktemp -d)
 second=$work/root
-xvfb_pid=
-quendar_pid=
 cleanup() {
   local status=$?
-  if [ -n "$quendar_pid" ] && kill -0 "$quendar_pid" 2>/dev/null; then
-    kill -- "-$quendar_pid" 2>/dev/null || true   # its own process group
-    wait "$quendar_pid" 2>/dev/null || true
-  fi
-  [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
+  stop_window_run
   [ ! -d "$second" ] || "$fresh" destroy "$second" || status=1
   rm -rf "$work"
   exit "$status"
@@ -45,10 +40,10 @@ cleanup() {
 trap cleanup EXIT
 
 started=$SECONDS
-phase() { echo "== package [$((SECONDS - started)) s]: $*"; }
+progress() { echo "== package [$((SECONDS - started)) s]: $*"; }
 fail() { echo "PACKAGE FAILED: $*" >&2; exit 1; }
 
-phase "making the package in the built root"
+progress "making the package in the built root"
 "$fresh" run "$built" --env DEBIAN_FRONTEND=noninteractive -- \
   sh -c 'apt-get update -q && apt-get install -y -q --no-install-recommends dpkg-dev file'
 rm -f "$build"/quendar_*.deb
@@ -61,7 +56,7 @@ mkdir -p "$out"
 cp "${debs[0]}" "$out/"
 dpkg-deb --info "$out/$deb" | sed 's/^/    /'
 
-phase "installing $deb alone in a second fresh root"
+progress "installing $deb alone in a second fresh root"
 "$fresh" create "$second"
 # The run's working directory; the source is not needed there.
 mkdir -p "$second/root/quendar"
@@ -70,35 +65,17 @@ cp "$out/$deb" "$second/root/quendar/"
 "$fresh" run "$second" --env DEBIAN_FRONTEND=noninteractive -- \
   sh -c "apt-get update -q && apt-get install -y -q --no-install-recommends ./$deb"
 
-phase "quendar-sim 1 400 10 against the build's"
+progress "quendar-sim 1 400 10 against the build's"
 "$fresh" run "$second" -- sh -c 'quendar-sim 1 400 10 > installed-1-400-10.txt'
 [ "$(wc -l < "$second/root/quendar/installed-1-400-10.txt")" -eq 400 ] || fail "quendar-sim printed no 400 lines"
 cmp "$build/quendar-sim-1-400-10.txt" "$second/root/quendar/installed-1-400-10.txt" ||
   fail "the installed quendar-sim prints other lines than the build's"
 
-phase "/usr/bin/quendar opens its window on the host's display and exits 0 when closed"
-# Xvfb writes the display number it found free, then a line break.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp +extension GLX \
-  3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for ((i = 0; i < 600; i++)); do
-  [ "$(tail -c 1 "$work/display")" = "" ] && [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "the host's Xvfb ended"
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "the host's Xvfb did not start within 60 s"
-display=:$(head -n 1 "$work/display")
-# A process group of its own, so that a run that hangs can be ended whole.
-setsid "$fresh" run "$second" --bind /tmp/.X11-unix:/tmp/.X11-unix --env "DISPLAY=$display" -- \
-  /usr/bin/quendar &
-quendar_pid=$!
-DISPLAY=$display "$here/close-window.py" Glimra "$window_deadline" || fail "no window titled Glimra"
-status=0
-wait "$quendar_pid" || status=$?
-quendar_pid=
-[ "$status" -eq 0 ] || fail "quendar exited with status $status after its window was closed"
+progress "/usr/bin/quendar opens its window on the host's display and exits 0 when closed"
+run_and_close_window "$second" "$window_deadline" /usr/bin/quendar ||
+  fail "/usr/bin/quendar did not open its window and exit 0 when it was closed"
 
-phase "manual pages and desktop entry"
+progress "manual pages and desktop entry"
 "$fresh" run "$second" --env DEBIAN_FRONTEND=noninteractive -- \
   apt-get install -y -q --no-install-recommends man-db desktop-file-utils
 for page in quendar quendar-sim; do
@@ -119,4 +96,4 @@ sed 's/^/    /' "$second/root/quendar/quendar.txt" | head -12
      test -s /usr/share/icons/hicolor/${s}x$s/apps/quendar.png || exit 1; done' ||
   fail "quendar is not on the PATH, or an icon is missing"
 
-phase "passed; $out/$deb"
+progress "passed; $out/$deb"

@@ -33,14 +33,9 @@ else
   root=$(mktemp -d "${CI_WORK:-${TMPDIR:-/tmp}}/root-setup.XXXXXX")
   keep_root=
 fi
-run_pid=
 cleanup() {
   phase_failed
-  if [ -n "$run_pid" ]; then
-    kill "$run_pid" 2>/dev/null || true
-    wait "$run_pid" 2>/dev/null || true
-  fi
-  stop_xvfb
+  stop_window_run
   [ -n "$keep_root" ] || .ci/fresh-root.sh destroy "$root"
 }
 trap cleanup EXIT
@@ -50,36 +45,7 @@ trap 'exit 143' TERM
 .ci/fresh-root.sh create "$root"
 .ci/fresh-root.sh clone "$root"
 
-# The run command in the root, its window on the host's Xvfb; closes the
-# window once it appears and requires status 0.
-run_and_close() {
-  start_xvfb
-  timeout --kill-after=60 "$run_deadline" .ci/fresh-root.sh run "$root" \
-    --bind /tmp/.X11-unix:/tmp/.X11-unix --env "DISPLAY=$DISPLAY" -- "${run_command[@]}" &
-  run_pid=$!
-  /usr/bin/python3 .ci/close-window.py Glimra "$run_deadline" &
-  local close_pid=$! first='' status=0
-  wait -n -p first "$run_pid" "$close_pid" || status=$?
-  if [ "$first" != "$close_pid" ]; then
-    run_pid=
-    kill "$close_pid" 2>/dev/null || true
-    echo "ci: the run command ended (status $status) before its window was closed" >&2
-    return 1
-  fi
-  if [ "$status" -ne 0 ]; then
-    echo "ci: no window titled Glimra within $run_deadline s" >&2
-    return 1
-  fi
-  status=0
-  wait "$run_pid" || status=$?
-  run_pid=
-  stop_xvfb
-  if [ "$status" -ne 0 ]; then
-    echo "ci: the run command ended with status $status after its window was closed; 0 expected" >&2
-    return 1
-  fi
-  echo "ci: the window opened and was closed; the run command ended with status 0"
-}
-
-phase run-command run_and_close
+# The run command in the root, its window on the host's Xvfb: closed once
+# it appears, and the command must then end with status 0.
+phase run-command run_and_close_window "$root" "$run_deadline" "${run_command[@]}"
 phase test-command timeout --kill-after=60 "$test_deadline" .ci/fresh-root.sh run "$root" -- "${test_command[@]}"
