@@ -4,23 +4,17 @@
 #include "sim/ParticleSystem.h"
 #include "sim/Random.h"
 #include "sim/Rotation.h"
+#include "tests/support/float_bits.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
-
-uint32_t bitsOf(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
 
 TEST(RandomScales, AreTheStoredSinglePrecisionValues) {
     EXPECT_EQ(bitsOf(kUnitScale), 0x38000100u);

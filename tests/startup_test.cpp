@@ -1,5 +1,6 @@
 #include "generator/Generator.h"
 #include "grid/SpatialHashGrid.h"
+#include "tests/support/float_bits.h"
 #include "tests/support/random_support.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Startup.h"
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -124,11 +124,7 @@ uint64_t digest(const ParticleSystem &system) {
         const float fields[] = {p.position[0], p.position[1], p.position[2], p.velocity[0],
                                 p.velocity[1], p.velocity[2], p.force[0],    p.force[1],
                                 p.force[2],    p.mass,        p.lifetime};
-        for (float f : fields) {
-            uint32_t bits;
-            std::memcpy(&bits, &f, sizeof bits);
-            h = (h ^ bits) * 1099511628211ull;
-        }
+        for (float f : fields) h = (h ^ bitsOf(f)) * 1099511628211ull;
     }
     return h;
 }

@@ -7,6 +7,7 @@
 #include "sim/ExactPower.h"
 #include "sim/PairKernels.h"
 #include "sim/PairLaw.h"
+#include "tests/support/float_bits.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,6 @@
 
 namespace {
 
-uint32_t bitsOf(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-float floatOf(uint32_t b) {
-    float f;
-    std::memcpy(&f, &b, sizeof f);
-    return f;
-}
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 struct Mismatches {
