@@ -42,7 +42,7 @@ if [ "${1:-}" = inside ]; then
   elapsed "built"
 
   aarch64-linux-gnu-readelf -h build-arm64/tools/quendar-sim | grep Machine
-  qemu-aarch64 --version | head -n 1
+  qemu-aarch64 --version | sed -n 1p
   # The exactness table's commands, to show that they run under the emulator.
   ctest --test-dir build-arm64 -N -V -R sha256 | grep "Test command"
   ctest --test-dir build-arm64 --output-on-failure -j"$jobs"

@@ -88,7 +88,8 @@ for page in quendar quendar-sim; do
   fi
   grep -q "^NAME" "$text" && grep -q "$page - " "$text" || fail "man $page shows no page"
 done
-sed 's/^/    /' "$second/root/quendar/quendar.txt" | head -12
+# head reads the file itself: under pipefail, a writer cut off by head would fail the stage.
+head -n 12 "$second/root/quendar/quendar.txt" | sed 's/^/    /'
 "$fresh" run "$second" -- desktop-file-validate /usr/share/applications/quendar.desktop ||
   fail "the desktop entry does not validate"
 "$fresh" run "$second" -- sh -c \

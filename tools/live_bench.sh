@@ -70,7 +70,7 @@ ratio() { awk -v a="$1" -v b="$2" -v up="$3" 'BEGIN {
 
 row() { printf '| %-8s | %-22s | %12s | %15s | %6s |\n' "$1" "$2" "$3" "$4" "$5"; }
 
-echo "Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)," \
+echo "Machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p;T;q' /proc/cpuinfo)," \
      "Xvfb 1280x1024x24, Mesa software GL; $seconds s a timed run"
 echo
 row scene measure quendar straightforward ratio
