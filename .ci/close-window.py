@@ -13,7 +13,7 @@ import sys
 
 from Xlib import display as xdisplay, error as xerror
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 import xwindow  # noqa: E402
 
 

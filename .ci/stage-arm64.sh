@@ -41,7 +41,7 @@ if [ "${1:-}" = inside ]; then
   cmake --build build-arm64 -j"$jobs"
   elapsed "built"
 
-  aarch64-linux-gnu-readelf -h build-arm64/tools/quendar-sim | grep Machine
+  aarch64-linux-gnu-readelf -h build-arm64/programs/quendar-sim | grep Machine
   qemu-aarch64 --version | sed -n 1p
   # The exactness table's commands, to show that they run under the emulator.
   ctest --test-dir build-arm64 -N -V -R sha256 | grep "Test command"

@@ -48,7 +48,7 @@ progress "making the package in the built root"
   sh -c 'apt-get update -q && apt-get install -y -q --no-install-recommends dpkg-dev file'
 rm -f "$build"/quendar_*.deb
 "$fresh" run "$built" -- sh -c 'cd build && cpack -G DEB'
-"$fresh" run "$built" -- sh -c 'build/tools/quendar-sim 1 400 10 > build/quendar-sim-1-400-10.txt'
+"$fresh" run "$built" -- sh -c 'build/programs/quendar-sim 1 400 10 > build/quendar-sim-1-400-10.txt'
 debs=("$build"/quendar_*_amd64.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single quendar_*_amd64.deb"
 deb=$(basename "${debs[0]}")

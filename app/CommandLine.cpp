@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "sim/Startup.h"
+#include "startup/Startup.h"
 
 #include <cstdio>
 #include <cstdlib>

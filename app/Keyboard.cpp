@@ -1,5 +1,6 @@
 #include "app/Keyboard.h"
 
+#include "app/Constants.h"
 #include "generator/Generator.h"
 
 #include <Inventor/events/SoKeyboardEvent.h>
@@ -8,11 +9,6 @@
 
 namespace {
 
-// One key press moves the generator this far, in world units (1.0). The
-// particles' cone is about 5 units wide near the generator: much larger steps
-// tear the flame apart instead of moving it.
-constexpr double kStep = 1.0;
-
 struct KeyMove {
     SoKeyboardEvent::Key key;
     double dx, dy, dz;
@@ -20,12 +16,12 @@ struct KeyMove {
 
 // Tested in this order; the first match decides.
 constexpr KeyMove kKeyMoves[] = {
-    {SoKeyboardEvent::UP_ARROW, 0.0, 0.0, -kStep},
-    {SoKeyboardEvent::DOWN_ARROW, 0.0, 0.0, kStep},
-    {SoKeyboardEvent::LEFT_ARROW, -kStep, 0.0, 0.0},
-    {SoKeyboardEvent::RIGHT_ARROW, kStep, 0.0, 0.0},
-    {SoKeyboardEvent::PAGE_UP, 0.0, kStep, 0.0},
-    {SoKeyboardEvent::PAGE_DOWN, 0.0, -kStep, 0.0},
+    {SoKeyboardEvent::UP_ARROW, 0.0, 0.0, -kKeyMoveDistance},
+    {SoKeyboardEvent::DOWN_ARROW, 0.0, 0.0, kKeyMoveDistance},
+    {SoKeyboardEvent::LEFT_ARROW, -kKeyMoveDistance, 0.0, 0.0},
+    {SoKeyboardEvent::RIGHT_ARROW, kKeyMoveDistance, 0.0, 0.0},
+    {SoKeyboardEvent::PAGE_UP, 0.0, kKeyMoveDistance, 0.0},
+    {SoKeyboardEvent::PAGE_DOWN, 0.0, -kKeyMoveDistance, 0.0},
 };
 
 }  // namespace

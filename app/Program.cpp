@@ -1,11 +1,13 @@
 #include "app/Program.h"
 
 #include "app/CommandLine.h"
+#include "app/Constants.h"
 #include "app/Keyboard.h"
 #include "app/ParticlePass.h"
 #include "app/Viewer.h"
 #include "sim/ParticleSystem.h"
-#include "sim/Startup.h"
+#include "sim/Step.h"
+#include "startup/Startup.h"
 
 #include <Inventor/SbTime.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -14,11 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-// Wall-clock interval of the step timer, in seconds; each firing runs one
-// step of 0.5 time units. Shorter makes the fire faster up to what the
-// machine can step and draw.
-constexpr double kStepInterval = 0.01;
 
 // What start-up creates and never frees lives until the process ends; held
 // here so that it stays reachable on every way out, the early exits included.
@@ -46,38 +43,25 @@ int runProgram(int argc, char **argv, const ProgramHooks *hooks) {
     // 2. The scene root, referenced once until shutdown, with its shape hints.
     fire.root = createRoot();
 
-    // 3. The command line, the particle system and the generators.
+    // 3. The command line; then the particle system, the generators, the
+    //    particle scene, every particle emitted with its nodes, and the
+    //    warm-up: the particles become active ten at a time, one step each.
     const CommandLine commandLine = readCommandLine(argc, argv);
     if (commandLine.help) exitWithHelp();
     if (commandLine.usage) exitWithUsage();
-    fire.system = createParticleSystem(commandLine.numParticles);
-    if (fire.system == nullptr) {
+    WarmUpHook warmUpHook{hooks->data, hooks->warmUp};
+    const FireStatus status = startFire(fire, commandLine.numGenerators, commandLine.numParticles,
+                                        FireStage::warmedUp, hooks->warmUp != nullptr ? &warmUpHook : nullptr);
+    if (status == FireStatus::noMemory) {
         std::fprintf(stderr, "quendar: not enough memory for %d particles\n", commandLine.numParticles);
         return 1;
     }
-    if (!acceptedGeneratorCount(commandLine.numGenerators)) exitWithUsage();
-    fire.steered = createGenerators(commandLine.numGenerators, fire.root, *fire.system);
+    if (status == FireStatus::badGeneratorCount) exitWithUsage();
 
-    // 4. particleGroup with its complexity, material and the shared sphere.
-    fire.particleGroup = createParticleGroup(fire.root);
-
-    // 5. Every particle emitted once, with its own separator and transform.
-    emitAllParticles(*fire.system, fire.particleGroup);
-
-    // 6. Warm-up: the particles become active ten at a time, one step each.
-    //    Nothing is on screen yet, so the scene is told of the change only
-    //    from here on, once after every step.
-    if (hooks->warmUp != nullptr) {
-        hooks->warmUp(hooks->data, *fire.system, fire.particleGroup);
-    } else {
-        warmUp(*fire.system);
-        notifyAfterEachStep(*fire.system, fire.particleGroup.group);
-    }
-
-    // 7. Keyboard steering of the origin generator, first child of root.
+    // 4. Keyboard steering of the origin generator, first child of root.
     createEventCallback(fire.root, fire.steered);
 
-    // 8. The step timer; it first fires from the event loop. Never freed.
+    // 5. The step timer; it first fires from the event loop. Never freed.
     if (hooks->onTimer != nullptr)
         stepTimer = new SoTimerSensor(hooks->onTimer, hooks->data);
     else
@@ -85,23 +69,23 @@ int runProgram(int argc, char **argv, const ProgramHooks *hooks) {
     stepTimer->setInterval(SbTime(kStepInterval));
     stepTimer->schedule();
 
-    // 9. The viewer, shown; it draws the translucent particles in one pass.
+    // 6. The viewer, shown; it draws the translucent particles in one pass.
     toolkit::ExaminerViewer *viewer = createViewer(mainWindow, fire.root);   // deleted at shutdown
-    startParticlePass(particlePass, viewer, fire.root, fire.particleGroup.group);
+    startParticlePass(particlePass, viewer, fire.root, fire.particleScene.particleGroup);
     if (hooks->viewerShown != nullptr) hooks->viewerShown(hooks->data, mainWindow, viewer, *fire.system);
 
-    // 10. The frame-rate display.
+    // 7. The frame-rate display.
     showFrameRate();
 
-    // 11. The main window.
+    // 8. The main window.
     toolkit::show(mainWindow);
 
     // Loop.
-    // 12. Until the main window is closed.
+    // 9. Until the main window is closed.
     toolkit::mainLoop();
 
     // Shut down.
-    // 13. The viewer, then the scene.
+    // 10. The viewer, then the scene.
     delete viewer;
     fire.root->unref();
     fire.root = nullptr;

@@ -6,7 +6,6 @@
 
 #include <Inventor/sensors/SoSensor.h>
 
-struct ParticleGroup;
 struct ParticleSystem;
 
 // What a caller other than main puts in place of, or beside, the program's
@@ -14,15 +13,15 @@ struct ParticleSystem;
 struct ProgramHooks {
     void *data;   // handed to every hook; not owned
 
-    // Step 6: runs in place of the warm-up and of the once-a-step
-    // notification of the scene that follows it.
-    void (*warmUp)(void *data, ParticleSystem &system, const ParticleGroup &particleGroup);
+    // Runs in place of the warm-up and of the once-a-step notification of
+    // the scene that follows it.
+    void (*warmUp)(void *data, ParticleSystem &system);
 
-    // Step 8: the step timer's callback, given data, in place of onTimer
+    // The step timer's callback, given data, in place of onTimer
     // given the particle system.
     SoSensorCB *onTimer;
 
-    // After step 9: the viewer exists and is shown; no frame is drawn yet.
+    // Once the viewer exists and is shown; no frame is drawn yet.
     void (*viewerShown)(void *data, toolkit::Window mainWindow, toolkit::ExaminerViewer *viewer,
                         ParticleSystem &system);
 };

@@ -1,5 +1,7 @@
 #include "app/Toolkit.h"
 
+#include "app/Constants.h"
+
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>

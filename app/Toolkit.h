@@ -18,11 +18,6 @@ constexpr SoQtFullViewer::BuildFlag kBuildAll = SoQtFullViewer::BUILD_ALL;   // 
 constexpr SoQtViewer::Type kBrowser = SoQtViewer::BROWSER;
 constexpr char kClassName[] = "SoQt";
 
-// Main-window size when the user asked for none, in pixels; the binding's own
-// default of 500x390 is cramped on a desktop. Capped to the screen.
-constexpr int kDefaultWidth = 1024;
-constexpr int kDefaultHeight = 768;
-
 // Initialises the binding (and Coin) and returns the main window. Takes the
 // binding's own options (such as -display) out of argc and argv. Asks Qt for
 // its X11 platform unless QT_QPA_PLATFORM is already set: this Coin draws

@@ -18,11 +18,12 @@
 
 #include "app/Program.h"
 #include "app/Toolkit.h"
-#include "bench/straightforward/StraightforwardStep.h"
+#include "reference/StraightforwardStep.h"
 #include "grid/SpatialHashGrid.h"
 #include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
-#include "sim/Startup.h"
+#include "sim/Step.h"
+#include "startup/Startup.h"
 
 #include <Inventor/SbTime.h>
 #include <Inventor/actions/SoGLRenderAction.h>
@@ -137,7 +138,7 @@ Run run;
 
 // The straightforward version's warm-up: the scene updates and caching it
 // had before they were tuned, and the reference step.
-void onStraightforwardWarmUp(void *data, ParticleSystem &system, const ParticleGroup &) {
+void onStraightforwardWarmUp(void *data, ParticleSystem &system) {
     Run &r = *static_cast<Run *>(data);
     r.system = &system;
     useStraightforwardScene(system);

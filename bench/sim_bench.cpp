@@ -3,12 +3,12 @@
 // times at the end.
 //   quendar_bench [--benchmark_filter=...]
 
-#include "bench/straightforward/StraightforwardStep.h"
+#include "reference/StraightforwardStep.h"
 #include "grid/SpatialHashGrid.h"
 #include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
 #include "sim/RandomState.h"
-#include "sim/Startup.h"
+#include "startup/Startup.h"
 
 #include <Inventor/SoDB.h>
 #include <benchmark/benchmark.h>
@@ -35,7 +35,7 @@ std::string sizeName(const Size &size) {
 // that every fire of one size is the same.
 Fire benchFire(Size size, FireStage last) {
     resetRandomState();
-    Fire fire = startFire(size.generators, size.particles, last);
+    Fire fire = startHeadlessFire(size.generators, size.particles, last);
     if (fire.system == nullptr) {
         std::fprintf(stderr, "bench: not enough memory for %d particles\n", size.particles);
         std::exit(1);

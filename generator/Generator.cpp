@@ -1,5 +1,7 @@
 #include "generator/Generator.h"
 
+#include "generator/Constants.h"
+
 #include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSphere.h>
@@ -7,7 +9,6 @@
 
 namespace {
 const SbVec3f kLocalAxis(0.0f, 0.0f, 1.0f);   // emission is built around +Z
-constexpr float kSphereRadius = 4.0f;         // world units; emission starts at 4.5
 }  // namespace
 
 Generator::Generator(float x, float y, float z, float dirX, float dirY, float dirZ,
@@ -25,11 +26,11 @@ Generator::Generator(float x, float y, float z, float dirX, float dirY, float di
     separator->addChild(transform);
 
     material = new SoMaterial;
-    material->diffuseColor.setValue(1.0f, 0.7f, 0.0f);
+    material->diffuseColor.setValue(kGeneratorColour[0], kGeneratorColour[1], kGeneratorColour[2]);
     separator->addChild(material);
 
     sphere = new SoSphere;
-    sphere->radius = kSphereRadius;
+    sphere->radius = kGeneratorRadius;
     separator->addChild(sphere);
 }
 

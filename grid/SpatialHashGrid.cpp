@@ -7,13 +7,8 @@
 
 namespace {
 
-// Per-axis multipliers, primes. The hash terms are formed in uint32_t so that
-// overflow wraps (defined) and the bit pattern is that of int32 two's complement.
-constexpr uint32_t kMulX = 786059u;
-constexpr uint32_t kMulY = 898727u;
-constexpr uint32_t kMulZ = 999983u;
-constexpr uint32_t kCellOffset = 1000u;
-
+// The hash terms are formed in uint32_t so that overflow wraps (defined) and
+// the bit pattern is that of int32 two's complement.
 inline int32_t bucketOfHash(uint32_t bits) {
     const int32_t h = static_cast<int32_t>(bits);   // modular since C++20, GCC always
     const int32_t r = h % kBucketCount;             // sign of h; never INT_MIN % -1
@@ -31,9 +26,9 @@ void SpatialHashGrid::clear() {
 }
 
 int32_t SpatialHashGrid::hashCell(int32_t x, int32_t y, int32_t z) {
-    const uint32_t hx = (static_cast<uint32_t>(x) + kCellOffset) * kMulX;
-    const uint32_t hy = (static_cast<uint32_t>(y) + kCellOffset) * kMulY;
-    const uint32_t hz = (static_cast<uint32_t>(z) + kCellOffset) * kMulZ;
+    const uint32_t hx = (static_cast<uint32_t>(x) + kHashCellOffset) * kHashMultiplierX;
+    const uint32_t hy = (static_cast<uint32_t>(y) + kHashCellOffset) * kHashMultiplierY;
+    const uint32_t hz = (static_cast<uint32_t>(z) + kHashCellOffset) * kHashMultiplierZ;
     return bucketOfHash(hx ^ hy ^ hz);
 }
 
@@ -59,16 +54,16 @@ void SpatialHashGrid::insert(int32_t index, float x, float y, float z) {
 void SpatialHashGrid::neighbourBuckets(float x, float y, float z, const Bucket *visit[27]) const {
     // Terms start at (c - 1 + 1000) * multiplier and step by the multiplier:
     // with wrap-around this equals the terms hashCell forms for c-1, c, c+1.
-    const uint32_t hx0 = (static_cast<uint32_t>(cellOf(x)) - 1u + kCellOffset) * kMulX;
-    const uint32_t hy0 = (static_cast<uint32_t>(cellOf(y)) - 1u + kCellOffset) * kMulY;
-    const uint32_t hz0 = (static_cast<uint32_t>(cellOf(z)) - 1u + kCellOffset) * kMulZ;
+    const uint32_t hx0 = (static_cast<uint32_t>(cellOf(x)) - 1u + kHashCellOffset) * kHashMultiplierX;
+    const uint32_t hy0 = (static_cast<uint32_t>(cellOf(y)) - 1u + kHashCellOffset) * kHashMultiplierY;
+    const uint32_t hz0 = (static_cast<uint32_t>(cellOf(z)) - 1u + kHashCellOffset) * kHashMultiplierZ;
     int v = 0;
     uint32_t hx = hx0;
-    for (int dx = 0; dx < 3; ++dx, hx += kMulX) {
+    for (int dx = 0; dx < 3; ++dx, hx += kHashMultiplierX) {
         uint32_t hy = hy0;
-        for (int dy = 0; dy < 3; ++dy, hy += kMulY) {
+        for (int dy = 0; dy < 3; ++dy, hy += kHashMultiplierY) {
             uint32_t hz = hz0;
-            for (int dz = 0; dz < 3; ++dz, hz += kMulZ) visit[v++] = &buckets[bucketOfHash(hx ^ hy ^ hz)];
+            for (int dz = 0; dz < 3; ++dz, hz += kHashMultiplierZ) visit[v++] = &buckets[bucketOfHash(hx ^ hy ^ hz)];
         }
     }
 }

@@ -3,11 +3,9 @@
 // into one of a fixed number of buckets. The grid knows particles only by
 // their index; it never sees a particle record.
 
-#include <cstdint>
+#include "grid/Constants.h"
 
-constexpr int32_t kBucketCount = 311;     // prime; changing it changes every hash
-constexpr int32_t kBucketCapacity = 40;   // entries per bucket; the 41st insert is dropped
-constexpr int32_t kMaxNeighbours = 400;   // cap of one query's list; bounds the pair work
+#include <cstdint>
 
 // One bucket: 164 bytes. Entries 0 .. count-1 are valid, in insertion order.
 struct Bucket {

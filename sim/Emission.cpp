@@ -1,5 +1,6 @@
 #include "generator/Generator.h"
 #include "sim/Constants.h"
+#include "sim/Emission.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Random.h"
 #include "sim/Rotation.h"

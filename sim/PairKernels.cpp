@@ -33,25 +33,25 @@ inline void addLink(float qx, float qy, float qz, double k, double px, double py
     z = static_cast<float>((pz - static_cast<double>(qz)) * k + static_cast<double>(z));
 }
 
-// The link of the neighbour at slot of order.
-inline void addLink(const BucketPositions &order, int32_t slot, double k, double px, double py, double pz,
+// The link of the neighbour at slot of bucketPositions.
+inline void addLink(const BucketPositions &bucketPositions, int32_t slot, double k, double px, double py, double pz,
                     float &x, float &y, float &z) {
-    addLink(order.x[slot], order.y[slot], order.z[slot], k, px, py, pz, x, y, z);
+    addLink(bucketPositions.x[slot], bucketPositions.y[slot], bucketPositions.z[slot], k, px, py, pz, x, y, z);
 }
 
 // The entries of one bucket a query visits, as the filters read them: its
 // first `take` entries (the query's list is cut after kMaxNeighbours in all),
-// their positions in the bucket-ordered copy, and which of them are the
+// their positions in the bucket positions, and which of them are the
 // particle itself or its partner, left out by their place in the bucket.
 struct BucketRun {
-    int32_t base;             // slot of entry 0 in order
+    int32_t base;             // slot of entry 0 in bucketPositions
     const float *x, *y, *z;   // entry e at x[e], y[e], z[e]
     int32_t take;
     uint64_t excluded;        // bit e set: entry e is self or the partner
     int32_t partnerEntry;     // the partner's entry, or -1 when it is not here
 };
 
-// Bit e for the entry at slot of order, in a run starting at base with take
+// Bit e for the entry at slot of bucketPositions, in a run starting at base with take
 // entries (at most 40); 0 when slot is not among them.
 inline uint64_t entryBit(int32_t slot, int32_t base, int32_t take) {
     return slot >= base && slot < base + take ? uint64_t{1} << (slot - base) : 0;
@@ -59,16 +59,16 @@ inline uint64_t entryBit(int32_t slot, int32_t base, int32_t take) {
 
 // The run of bucket, the query having room for that many more entries;
 // lowers room by the entries taken.
-inline BucketRun bucketRun(const SpatialHashGrid &grid, const Bucket &bucket, const BucketPositions &order,
+inline BucketRun bucketRun(const SpatialHashGrid &grid, const Bucket &bucket, const BucketPositions &bucketPositions,
                            int32_t ownSlot, int32_t partnerSlot, int32_t &room) {
     BucketRun run;
     run.take = bucket.count < room ? bucket.count : room;
     room -= run.take;
-    const int32_t base = order.start[bucketIndex(grid, &bucket)];
+    const int32_t base = bucketPositions.start[bucketIndex(grid, &bucket)];
     run.base = base;
-    run.x = order.x + base;
-    run.y = order.y + base;
-    run.z = order.z + base;
+    run.x = bucketPositions.x + base;
+    run.y = bucketPositions.y + base;
+    run.z = bucketPositions.z + base;
     const uint64_t partnerBit = entryBit(partnerSlot, base, run.take);
     run.excluded = entryBit(ownSlot, base, run.take) | partnerBit;
     run.partnerEntry = partnerBit != 0 ? partnerSlot - base : -1;
@@ -79,16 +79,16 @@ inline BucketRun bucketRun(const SpatialHashGrid &grid, const Bucket &bucket, co
 
 // The query's candidates in its order: the 27 buckets in turn, each one's
 // entries in order, cut after kMaxNeighbours entries in all. Lists those
-// inside the cut-off, leaving out self (at ownSlot of order) and the partner
+// inside the cut-off, leaving out self (at ownSlot of bucketPositions) and the partner
 // (at partnerSlot; -1 for none), and notes where the partner's entries fall
 // among them.
-void filterBaseline(const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &order,
+void filterBaseline(const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &bucketPositions,
                     int32_t ownSlot, int32_t partnerSlot, double px, double py, double pz, PairList &out) {
     int32_t kept = 0;
     int32_t room = kMaxNeighbours;
     out.deferredCount = 0;
     for (int32_t v = 0; v < 27; ++v) {
-        const BucketRun run = bucketRun(grid, *visit[v], order, ownSlot, partnerSlot, room);
+        const BucketRun run = bucketRun(grid, *visit[v], bucketPositions, ownSlot, partnerSlot, room);
         for (int32_t e = 0; e < run.take; ++e) {
             const double dx = px - static_cast<double>(run.x[e]);
             const double dy = py - static_cast<double>(run.y[e]);
@@ -168,10 +168,10 @@ __attribute__((target("avx2,fma"))) void pairFactorsWide(const double *d2, doubl
 alignas(32) constexpr int64_t kFirstLanes[5][4] = {
     {0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}, {-1, -1, -1, -1}};
 
-// The filter, four candidates at a time, read from the bucket-ordered copy
+// The filter, four candidates at a time, read from the bucket positions
 // four consecutive entries at a time: lists what filterBaseline lists.
 __attribute__((target("avx2"))) void filterWide(const SpatialHashGrid &grid, const Bucket *const *visit,
-                                                const BucketPositions &order, int32_t ownSlot,
+                                                const BucketPositions &bucketPositions, int32_t ownSlot,
                                                 int32_t partnerSlot, double px, double py, double pz,
                                                 PairList &out) {
     const __m256d pX = _mm256_set1_pd(px), pY = _mm256_set1_pd(py), pZ = _mm256_set1_pd(pz);
@@ -183,7 +183,7 @@ __attribute__((target("avx2"))) void filterWide(const SpatialHashGrid &grid, con
     int32_t room = kMaxNeighbours;
     out.deferredCount = 0;
     for (int32_t v = 0; v < 27; ++v) {
-        const BucketRun run = bucketRun(grid, *visit[v], order, ownSlot, partnerSlot, room);
+        const BucketRun run = bucketRun(grid, *visit[v], bucketPositions, ownSlot, partnerSlot, room);
         // e stays a multiple of four below take: a group's position loads run
         // at most three entries past the run, into the next bucket's or the slack.
         for (int32_t e = 0; e < run.take; e += kLanes) {
@@ -220,7 +220,7 @@ __attribute__((target("avx2"))) void filterWide(const SpatialHashGrid &grid, con
 // The filter eight candidates at a time, where the processor has AVX-512:
 // the kept lanes are packed by a compress instead of a table.
 __attribute__((target("avx512f,avx512vl,avx2"))) void filterWidest(
-    const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &order, int32_t ownSlot,
+    const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &bucketPositions, int32_t ownSlot,
     int32_t partnerSlot, double px, double py, double pz, PairList &out) {
     constexpr int32_t kEight = 8;
     static_assert(kEight <= kPairSlack, "a group of eight may store past the list's end");
@@ -232,7 +232,7 @@ __attribute__((target("avx512f,avx512vl,avx2"))) void filterWidest(
     int32_t room = kMaxNeighbours;
     out.deferredCount = 0;
     for (int32_t v = 0; v < 27; ++v) {
-        const BucketRun run = bucketRun(grid, *visit[v], order, ownSlot, partnerSlot, room);
+        const BucketRun run = bucketRun(grid, *visit[v], bucketPositions, ownSlot, partnerSlot, room);
         // e stays a multiple of eight below take: a group's position loads run
         // at most seven entries past the run, into the next bucket's or the slack.
         for (int32_t e = 0; e < run.take; e += kEight) {
@@ -312,48 +312,48 @@ void formFactors(double *squared, double *factor, int32_t n, Kernels kernels) {
 }  // namespace
 
 void arrangeByBucket(const SpatialHashGrid &grid, const Particle *particles, int32_t activeCount,
-                     BucketPositions &order) {
-    for (int32_t i = 0; i < activeCount; ++i) order.slot[i] = -1;
+                     BucketPositions &bucketPositions) {
+    for (int32_t i = 0; i < activeCount; ++i) bucketPositions.slot[i] = -1;
     int32_t next = 0;
     for (int32_t b = 0; b < kBucketCount; ++b) {
-        order.start[b] = next;
+        bucketPositions.start[b] = next;
         const Bucket &bucket = grid.buckets[b];
         for (int32_t e = 0; e < bucket.count; ++e) {
             const int32_t j = bucket.indices[e];
             const SbVec3f &p = particles[j].position;
-            order.x[next] = p[0];
-            order.y[next] = p[1];
-            order.z[next] = p[2];
-            order.slot[j] = next;
+            bucketPositions.x[next] = p[0];
+            bucketPositions.y[next] = p[1];
+            bucketPositions.z[next] = p[2];
+            bucketPositions.slot[j] = next;
             ++next;
         }
     }
 }
 
-void listPairs(const SpatialHashGrid &grid, const BucketPositions &order, int32_t self, int32_t partner,
+void listPairs(const SpatialHashGrid &grid, const BucketPositions &bucketPositions, int32_t self, int32_t partner,
                const SbVec3f &p, Kernels kernels, PairList &out) {
     const Bucket *visit[27];
     grid.neighbourBuckets(p[0], p[1], p[2], visit);
     const double px = p[0], py = p[1], pz = p[2];
 
-    // Self and partner are left out by their slots in order. (Without a slot
+    // Self and partner are left out by their slots in bucketPositions. (Without a slot
     // a particle's bucket was full and it is in no list.)
-    const int32_t ownSlot = order.slot[self];
-    const int32_t partnerSlot = partner >= 0 ? order.slot[partner] : -1;
+    const int32_t ownSlot = bucketPositions.slot[self];
+    const int32_t partnerSlot = partner >= 0 ? bucketPositions.slot[partner] : -1;
 #if QUENDAR_HAVE_WIDE
     if (kernels == Kernels::widest)
-        filterWidest(grid, visit, order, ownSlot, partnerSlot, px, py, pz, out);
+        filterWidest(grid, visit, bucketPositions, ownSlot, partnerSlot, px, py, pz, out);
     else if (kernels == Kernels::wide)
-        filterWide(grid, visit, order, ownSlot, partnerSlot, px, py, pz, out);
+        filterWide(grid, visit, bucketPositions, ownSlot, partnerSlot, px, py, pz, out);
     else
 #endif
-        filterBaseline(grid, visit, order, ownSlot, partnerSlot, px, py, pz, out);
+        filterBaseline(grid, visit, bucketPositions, ownSlot, partnerSlot, px, py, pz, out);
 
     formFactors(out.squared, out.factor, out.kept, kernels);
 }
 
 int32_t addBoth(const PairList &a, const SbVec3f &pa, SbVec3f &forceA, const PairList &b,
-                const SbVec3f &pb, SbVec3f &forceB, const BucketPositions &order) {
+                const SbVec3f &pb, SbVec3f &forceB, const BucketPositions &bucketPositions) {
     // The sums in registers, written back once: through the references they
     // would make a store and a load part of every link of the chains.
     float ax = forceA[0], ay = forceA[1], az = forceA[2];
@@ -365,23 +365,23 @@ int32_t addBoth(const PairList &a, const SbVec3f &pa, SbVec3f &forceA, const Pai
     const int32_t both = lengthA < lengthB ? lengthA : lengthB;
     int32_t k = 0;
     for (; k < both; ++k) {
-        addLink(order, a.slot[k], a.factor[k], pax, pay, paz, ax, ay, az);
-        addLink(order, b.slot[k], b.factor[k], pbx, pby, pbz, bx, by, bz);
+        addLink(bucketPositions, a.slot[k], a.factor[k], pax, pay, paz, ax, ay, az);
+        addLink(bucketPositions, b.slot[k], b.factor[k], pbx, pby, pbz, bx, by, bz);
     }
-    for (int32_t ka = k; ka < lengthA; ++ka) addLink(order, a.slot[ka], a.factor[ka], pax, pay, paz, ax, ay, az);
-    for (int32_t kb = k; kb < lengthB; ++kb) addLink(order, b.slot[kb], b.factor[kb], pbx, pby, pbz, bx, by, bz);
+    for (int32_t ka = k; ka < lengthA; ++ka) addLink(bucketPositions, a.slot[ka], a.factor[ka], pax, pay, paz, ax, ay, az);
+    for (int32_t kb = k; kb < lengthB; ++kb) addLink(bucketPositions, b.slot[kb], b.factor[kb], pbx, pby, pbz, bx, by, bz);
     forceA.setValue(ax, ay, az);
     forceB.setValue(bx, by, bz);
     return lengthB;
 }
 
 void addRest(const PairList &list, int32_t from, const SbVec3f &partnerPosition, const SbVec3f &p,
-             SbVec3f &force, const BucketPositions &order) {
+             SbVec3f &force, const BucketPositions &bucketPositions) {
     float x = force[0], y = force[1], z = force[2];
     const double px = p[0], py = p[1], pz = p[2];
     int32_t k = from;
     for (int32_t d = 0; d < list.deferredCount; ++d) {
-        for (; k < list.deferredAt[d]; ++k) addLink(order, list.slot[k], list.factor[k], px, py, pz, x, y, z);
+        for (; k < list.deferredAt[d]; ++k) addLink(bucketPositions, list.slot[k], list.factor[k], px, py, pz, x, y, z);
         // The partner, now where it ends this step: measured as the filter
         // would have measured it.
         const SbVec3f &q = partnerPosition;
@@ -391,7 +391,7 @@ void addRest(const PairList &list, int32_t from, const SbVec3f &partnerPosition,
         const double d2 = dx * dx + dy * dy + dz * dz;
         if (isPairInside(d2)) addLink(q[0], q[1], q[2], pairFactor(d2), px, py, pz, x, y, z);
     }
-    for (; k < list.kept; ++k) addLink(order, list.slot[k], list.factor[k], px, py, pz, x, y, z);
+    for (; k < list.kept; ++k) addLink(bucketPositions, list.slot[k], list.factor[k], px, py, pz, x, y, z);
     force.setValue(x, y, z);
 }
 

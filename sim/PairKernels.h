@@ -1,5 +1,5 @@
 #pragma once
-// The step's pair forces, read from the bucket-ordered copy of the positions.
+// The step's pair forces, read from the bucket positions.
 // They give the bits of the pair law as written (the straightforward step's
 // pair force): the same candidates in the same order, the same correctly
 // rounded double operations, the force sums added one pair at a time in list
@@ -41,7 +41,7 @@ constexpr int32_t kPairSlack = 8;
 // One particle's pairs inside the cut-off, in list order, with their factors:
 // about 10 KB, kept on the caller's stack.
 struct PairList {
-    alignas(64) int32_t slot[kMaxNeighbours + kPairSlack];     // their slots in the bucket-ordered copy
+    alignas(64) int32_t slot[kMaxNeighbours + kPairSlack];     // their slots in the bucket positions
     alignas(64) double squared[kMaxNeighbours + kPairSlack];   // their squared distances
     alignas(64) double factor[kMaxNeighbours + kPairSlack];    // their pair factors
     int32_t kept;                                              // entries listed
@@ -53,26 +53,26 @@ struct PairList {
     int32_t deferredCount;
 };
 
-// Fills order from the grid just built: each bucket's entries in turn, at
+// Fills bucketPositions from the grid just built: each bucket's entries in turn, at
 // their particles' positions.
 void arrangeByBucket(const SpatialHashGrid &grid, const Particle *particles, int32_t activeCount,
-                     BucketPositions &order);
+                     BucketPositions &bucketPositions);
 
 // Lists the pairs of the particle at p, index self, from the grid's 27 cells
 // around p, leaving out self and deferring partner (-1 for none), both by
 // index, with the given kernels, which the processor must have.
-void listPairs(const SpatialHashGrid &grid, const BucketPositions &order, int32_t self, int32_t partner,
+void listPairs(const SpatialHashGrid &grid, const BucketPositions &bucketPositions, int32_t self, int32_t partner,
                const SbVec3f &p, pair_kernels::Kernels kernels, PairList &out);
 
 // Adds a's forces to forceA, and b's to forceB up to b's first deferred entry,
 // the two sums side by side. Returns how many of b's entries were added.
 int32_t addBoth(const PairList &a, const SbVec3f &pa, SbVec3f &forceA, const PairList &b,
-                const SbVec3f &pb, SbVec3f &forceB, const BucketPositions &order);
+                const SbVec3f &pb, SbVec3f &forceB, const BucketPositions &bucketPositions);
 
 // Adds list's forces from entry `from` on, measuring the deferred entries of
 // the partner at partnerPosition, where it ends this step.
 void addRest(const PairList &list, int32_t from, const SbVec3f &partnerPosition, const SbVec3f &p,
-             SbVec3f &force, const BucketPositions &order);
+             SbVec3f &force, const BucketPositions &bucketPositions);
 
 namespace pair_kernels {
 // The pair factors of the given kernels, which the processor must have, for

@@ -47,8 +47,8 @@ ParticleSystem::ParticleSystem(int32_t particleCapacity, float stepLength)
     grid = new (std::nothrow) SpatialHashGrid(kGridCellSize);
     if (particles == nullptr) return;
     const std::size_t n = static_cast<std::size_t>(capacity);
-    BucketPositions *order = new (std::nothrow) BucketPositions;
-    if (order == nullptr) return;
+    BucketPositions *positions = new (std::nothrow) BucketPositions;
+    if (positions == nullptr) return;
     // One block of floats for x, y and z, each with 8 slots of slack that a
     // vector load past the last entry may read.
     const std::size_t slots = n + 8;
@@ -57,16 +57,16 @@ ParticleSystem::ParticleSystem(int32_t particleCapacity, float stepLength)
     if (coordinates == nullptr || slot == nullptr) {
         delete[] coordinates;
         delete[] slot;
-        delete order;
+        delete positions;
         return;
     }
-    for (int32_t b = 0; b < kBucketCount; ++b) order->start[b] = 0;
+    for (int32_t b = 0; b < kBucketCount; ++b) positions->start[b] = 0;
     for (std::size_t i = 0; i < n; ++i) slot[i] = -1;
-    order->x = coordinates;
-    order->y = coordinates + slots;
-    order->z = coordinates + 2 * slots;
-    order->slot = slot;
-    bucketPositions = order;
+    positions->x = coordinates;
+    positions->y = coordinates + slots;
+    positions->z = coordinates + 2 * slots;
+    positions->slot = slot;
+    bucketPositions = positions;
 }
 
 ParticleSystem::~ParticleSystem() {

@@ -3,6 +3,7 @@
 // registered generators, the time step and the hash grid.
 
 #include "grid/SpatialHashGrid.h"
+#include "sim/Constants.h"
 
 #include <Inventor/SbVec3f.h>
 
@@ -17,8 +18,6 @@ class SoNode;
 namespace pair_kernels {
 enum class Kernels;   // sim/PairKernels.h
 }
-
-constexpr int32_t kMaxGenerators = 3;   // a fourth addGenerator is ignored
 
 // Where a particle's position is kept, and why:
 // - Particle::position is the position. Emission and the step write it, and
@@ -88,33 +87,13 @@ struct ParticleSystem {
 
     void addGenerator(Generator *generator);
     // One fixed step of timeStep: rebuild the grid, then update the active
-    // particles in index order. Allocates nothing.
+    // particles in index order. Allocates nothing. Defined in Step.cpp.
     void step();
     // Advances nextGenerator round robin and emits the particle from it.
-    // Requires generatorCount >= 1.
+    // Requires generatorCount >= 1. Defined in Emission.cpp.
     void respawn(Particle &particle);
 };
 
 // Byte size of capacity particle records, or 0 when it does not fit in size_t
 // (or capacity is not positive).
 std::size_t particleArrayBytes(int32_t capacity);
-
-// Limits each force component on its own, x, then y, then z: x and z to
-// -4..4, y to -2..4. A value on a limit stays; a not-a-number stays.
-void clampForce(SbVec3f &force);
-
-// A particle's update in a step, around its pair forces. Before them:
-// re-emitted (respawn) when its lifetime is over, its force reset to the
-// upward one.
-void beginUpdate(ParticleSystem &system, Particle &particle);
-// After them: the force clamped, the velocity and then the position
-// integrated over dt, the position shown by its transform (when it has one),
-// the lifetime shortened by dt.
-void finishUpdate(Particle &particle, double dt);
-
-// Re-initialises position, velocity, mass and lifetime from the generator;
-// draws exactly four random values. force and the node references are kept.
-void emitParticle(Particle &particle, const Generator &generator);
-
-// Timer callback: data is the ParticleSystem; the sensor is ignored.
-void onTimer(void *data, SoSensor *sensor);

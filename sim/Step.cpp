@@ -2,6 +2,7 @@
 #include "sim/Constants.h"
 #include "sim/PairKernels.h"
 #include "sim/ParticleSystem.h"
+#include "sim/Step.h"
 
 #include <Inventor/nodes/SoNode.h>
 #include <Inventor/nodes/SoTransform.h>
@@ -49,16 +50,16 @@ void finishUpdate(Particle &particle, double dt) {
 
 namespace {
 
-// finishUpdate, and the particle's entry in the bucket-ordered copy moved
+// finishUpdate, and the particle's entry in the bucket positions moved
 // with it.
-inline void finishParticle(Particle &particle, BucketPositions &order, int32_t index, double dt) {
+inline void finishParticle(Particle &particle, BucketPositions &bucketPositions, int32_t index, double dt) {
     finishUpdate(particle, dt);
-    const int32_t slot = order.slot[index];
+    const int32_t slot = bucketPositions.slot[index];
     if (slot >= 0) {
         const SbVec3f &x = particle.position;
-        order.x[slot] = x[0];
-        order.y[slot] = x[1];
-        order.z[slot] = x[2];
+        bucketPositions.x[slot] = x[0];
+        bucketPositions.y[slot] = x[1];
+        bucketPositions.z[slot] = x[2];
     }
 }
 
@@ -76,8 +77,7 @@ void ParticleSystem::step() {
         if (notifyNode != nullptr) notifyNode->touch();
         return;
     }
-    BucketPositions &order = *bucketPositions;
-    arrangeByBucket(g, particles, activeCount, order);
+    arrangeByBucket(g, particles, activeCount, *bucketPositions);
 
     // Particles in index order, as one after the other: each sees the final
     // positions of those before it and the old ones of those after it. Two
@@ -94,24 +94,26 @@ void ParticleSystem::step() {
         beginUpdate(*this, a);
         beginUpdate(*this, b);
         const SbVec3f pa = a.position, pb = b.position;   // one copy for the whole pair loop
-        listPairs(g, order, i, -1, pa, kernels, first);
-        listPairs(g, order, i + 1, i, pb, kernels, second);
-        const int32_t added = addBoth(first, pa, a.force, second, pb, b.force, order);
-        finishParticle(a, order, i, dt);
-        addRest(second, added, a.position, pb, b.force, order);
-        finishParticle(b, order, i + 1, dt);
+        listPairs(g, *bucketPositions, i, -1, pa, kernels, first);
+        listPairs(g, *bucketPositions, i + 1, i, pb, kernels, second);
+        const int32_t added = addBoth(first, pa, a.force, second, pb, b.force, *bucketPositions);
+        finishParticle(a, *bucketPositions, i, dt);
+        addRest(second, added, a.position, pb, b.force, *bucketPositions);
+        finishParticle(b, *bucketPositions, i + 1, dt);
     }
     if (i < activeCount) {
         Particle &a = particles[i];
         beginUpdate(*this, a);
         const SbVec3f pa = a.position;
-        listPairs(g, order, i, -1, pa, kernels, first);
-        addRest(first, 0, pa, pa, a.force, order);   // no partner, nothing deferred
-        finishParticle(a, order, i, dt);
+        listPairs(g, *bucketPositions, i, -1, pa, kernels, first);
+        addRest(first, 0, pa, pa, a.force, *bucketPositions);   // no partner, nothing deferred
+        finishParticle(a, *bucketPositions, i, dt);
     }
     ++stepCount;
     if (notifyNode != nullptr) notifyNode->touch();
 }
+
+void notifyAfterEachStep(ParticleSystem &system, SoNode *node) { system.notifyNode = node; }
 
 void onTimer(void *data, SoSensor * /*sensor*/) {
     ParticleSystem *system = static_cast<ParticleSystem *>(data);

@@ -1,7 +1,7 @@
 // Reading the command line: atoi's rules without its overflow.
 
 #include "app/CommandLine.h"
-#include "sim/GeneratorLayout.h"
+#include "startup/GeneratorLayout.h"
 
 #include <gtest/gtest.h>
 

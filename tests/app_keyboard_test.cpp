@@ -4,7 +4,7 @@
 #include "app/Keyboard.h"
 #include "generator/Generator.h"
 #include "sim/ParticleSystem.h"
-#include "sim/Startup.h"
+#include "startup/Startup.h"
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoDB.h>
@@ -23,7 +23,7 @@ class KeyboardTest : public ::testing::Test {
 protected:
     void build(int32_t generators) {
         SoDB::init();
-        fire = startFire(generators, 300);
+        fire = startHeadlessFire(generators, 300);
         ASSERT_NE(fire.system, nullptr);
         createEventCallback(fire.root, fire.steered);
     }

@@ -5,7 +5,7 @@
 #include "app/Keyboard.h"
 #include "generator/Generator.h"
 #include "sim/ParticleSystem.h"
-#include "sim/Startup.h"
+#include "startup/Startup.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/actions/SoSearchAction.h>
@@ -33,7 +33,7 @@ struct ProgramScene {
 ProgramScene buildScene(int32_t generators, int32_t particles) {
     SoDB::init();
     ProgramScene scene;
-    scene.fire = startFire(generators, particles);
+    scene.fire = startHeadlessFire(generators, particles);
     scene.eventCallback = createEventCallback(scene.fire.root, scene.fire.steered);
     return scene;
 }
@@ -63,7 +63,7 @@ TEST_P(SceneTest, TreeHasTheLayoutOfTheProgram) {
         EXPECT_EQ(generator->position, SbVec3f(expectedX[g - 1][i], 0.0f, 0.0f));
     }
     EXPECT_EQ(scene.fire.steered->position, SbVec3f(0.0f, 0.0f, 0.0f));
-    SoSeparator *group = scene.fire.particleGroup.group;
+    SoSeparator *group = scene.fire.particleScene.particleGroup;
     EXPECT_EQ(root->getChild(g + 2), group);
 
     // particleGroup: complexity, material, then one separator per particle.
@@ -85,7 +85,7 @@ TEST_P(SceneTest, TreeHasTheLayoutOfTheProgram) {
                                      static_cast<const SoField *>(&material->shininess)})
         EXPECT_TRUE(untouched->isDefault());
 
-    const SoSphere *sphere = scene.fire.particleGroup.sphere;
+    const SoSphere *sphere = scene.fire.particleScene.particleSphere;
     EXPECT_EQ(sphere->radius.getValue(), 2.0f);
     std::set<const SoNode *> transforms;
     for (int32_t i = 0; i < n; ++i) {
@@ -116,9 +116,9 @@ TEST_P(SceneTest, GeneratorSpheresAreOutsideTheParticleGroup) {
     int generatorSpheres = 0;
     for (int p = 0; p < search.getPaths().getLength(); ++p) {
         const SoPath *path = search.getPaths()[p];
-        if (path->getTail() == scene.fire.particleGroup.sphere) continue;
+        if (path->getTail() == scene.fire.particleScene.particleSphere) continue;
         ++generatorSpheres;
-        EXPECT_FALSE(path->containsNode(scene.fire.particleGroup.group));
+        EXPECT_FALSE(path->containsNode(scene.fire.particleScene.particleGroup));
     }
     EXPECT_EQ(generatorSpheres, g);
     releaseFire(scene.fire);

@@ -1,7 +1,7 @@
 // The pair law through the straightforward pair force, the reference the
 // step's kernels match bit for bit.
 
-#include "bench/straightforward/StraightforwardStep.h"
+#include "reference/StraightforwardStep.h"
 #include "tests/support/sim_fixture.h"
 
 #include <algorithm>

@@ -1,10 +1,11 @@
 #include "generator/Generator.h"
 #include "tests/support/random_support.h"
 #include "sim/Constants.h"
+#include "sim/Emission.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Random.h"
 #include "sim/Rotation.h"
-#include "tests/support/float_bits.h"
+#include "sim/FloatBits.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -17,10 +18,10 @@
 namespace {
 
 TEST(RandomScales, AreTheStoredSinglePrecisionValues) {
-    EXPECT_EQ(bitsOf(kUnitScale), 0x38000100u);
+    EXPECT_EQ(bitsOfFloat(kUnitScale), 0x38000100u);
     EXPECT_EQ(static_cast<double>(kUnitScale), 32769.0 * std::ldexp(1.0, -30));
-    EXPECT_EQ(bitsOf(kAzimuthScale), 0x39490FE8u);
-    EXPECT_EQ(bitsOf(kLifetimeScale), 0x38800100u);
+    EXPECT_EQ(bitsOfFloat(kAzimuthScale), 0x39490FE8u);
+    EXPECT_EQ(bitsOfFloat(kLifetimeScale), 0x38800100u);
     EXPECT_EQ(kLifetimeScale, 2.0f * kUnitScale);
 }
 

@@ -4,7 +4,7 @@
 
 #include "generator/Generator.h"
 #include "sim/Rotation.h"
-#include "tests/support/float_bits.h"
+#include "sim/FloatBits.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -17,7 +17,7 @@
 namespace {
 
 bool sameBits(const SbVec3f &a, const SbVec3f &b) {
-    return bitsOf(a[0]) == bitsOf(b[0]) && bitsOf(a[1]) == bitsOf(b[1]) && bitsOf(a[2]) == bitsOf(b[2]);
+    return bitsOfFloat(a[0]) == bitsOfFloat(b[0]) && bitsOfFloat(a[1]) == bitsOfFloat(b[1]) && bitsOfFloat(a[2]) == bitsOfFloat(b[2]);
 }
 
 // A fixed stream of 32-bit values for the test's own vectors.
@@ -31,7 +31,7 @@ struct Stream {
     // Any sign, magnitude 2^-40 .. 2^40, any mantissa.
     float wide() {
         const uint32_t exponent = 127 - 40 + next() % 81;
-        return floatOf((next() & 0x80000000u) | (exponent << 23) | (next() & 0x007FFFFFu));
+        return floatFromBits((next() & 0x80000000u) | (exponent << 23) | (next() & 0x007FFFFFu));
     }
 };
 
@@ -102,10 +102,10 @@ TEST(Rotation, QuarterTurnOfTheProgramsGeneratorIsPinned) {
     Generator generator(0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 2.5f, 0.5f, 1.0f);
     generator.separator->ref();
     const float *q = generator.orientation.getValue();
-    EXPECT_EQ(bitsOf(q[0]), 0xBF3504F3u);   // -sqrt(1/2): a quarter turn about -X
-    EXPECT_EQ(bitsOf(q[1]), 0x00000000u);
-    EXPECT_EQ(bitsOf(q[2]), 0x00000000u);
-    EXPECT_EQ(bitsOf(q[3]), 0x3F3504F3u);
+    EXPECT_EQ(bitsOfFloat(q[0]), 0xBF3504F3u);   // -sqrt(1/2): a quarter turn about -X
+    EXPECT_EQ(bitsOfFloat(q[1]), 0x00000000u);
+    EXPECT_EQ(bitsOfFloat(q[2]), 0x00000000u);
+    EXPECT_EQ(bitsOfFloat(q[3]), 0x3F3504F3u);
 
     struct Case {
         uint32_t in[3], out[3];
@@ -115,11 +115,11 @@ TEST(Rotation, QuarterTurnOfTheProgramsGeneratorIsPinned) {
         {{0xBCAFB607u, 0xBF7FB330u, 0xBD31BA02u}, {0xBCAFB607u, 0xBD31BA10u, 0x3F7FB330u}},
     };
     for (const Case &c : cases) {
-        SbVec3f v(floatOf(c.in[0]), floatOf(c.in[1]), floatOf(c.in[2]));
+        SbVec3f v(floatFromBits(c.in[0]), floatFromBits(c.in[1]), floatFromBits(c.in[2]));
         rotateVector(generator.orientation, v);
-        EXPECT_EQ(bitsOf(v[0]), c.out[0]);
-        EXPECT_EQ(bitsOf(v[1]), c.out[1]);
-        EXPECT_EQ(bitsOf(v[2]), c.out[2]);
+        EXPECT_EQ(bitsOfFloat(v[0]), c.out[0]);
+        EXPECT_EQ(bitsOfFloat(v[1]), c.out[1]);
+        EXPECT_EQ(bitsOfFloat(v[2]), c.out[2]);
     }
     generator.separator->unref();
 }

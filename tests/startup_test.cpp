@@ -1,9 +1,10 @@
 #include "generator/Generator.h"
 #include "grid/SpatialHashGrid.h"
-#include "tests/support/float_bits.h"
+#include "sim/FloatBits.h"
 #include "tests/support/random_support.h"
 #include "sim/ParticleSystem.h"
-#include "sim/Startup.h"
+#include "sim/Step.h"
+#include "startup/Startup.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -48,7 +49,7 @@ TEST_F(StartupTest, GeneratorLayoutAndFirstEmitters) {
             EXPECT_EQ(system->generators[g]->getX(), c.registeredX[g]);
             EXPECT_EQ(root->getChild(1 + g), static_cast<SoNode *>(system->generators[g]->separator));
         }
-        const ParticleGroup group = createParticleGroup(root);
+        const ParticleScene group = createParticleScene(root);
         emitAllParticles(*system, group);
         for (std::size_t i = 0; i < c.firstEmitterX.size(); ++i) {
             const SbVec3f &p = system->particles[i].position;
@@ -64,7 +65,7 @@ TEST_F(StartupTest, GeneratorLayoutAndFirstEmitters) {
 TEST_F(StartupTest, WarmUpActivatesEveryParticleAndNeverPassesCapacity) {
     for (int32_t n : {300, 305, 400, 999}) {
         resetRandomState();
-        Fire fire = startFire(1, n, FireStage::beforeWarmUp);
+        Fire fire = startHeadlessFire(1, n, FireStage::beforeWarmUp);
         ParticleSystem *system = fire.system;
         ASSERT_NE(system, nullptr);
         warmUp(*system);
@@ -80,7 +81,7 @@ TEST_F(StartupTest, WarmUpPassCountFollowsCapacity) {
     // A particle activated in the last pass has been stepped exactly once.
     for (auto [n, lastPassStart] : {std::pair<int32_t, int32_t>{300, 290}, {305, 300}, {400, 390}}) {
         resetRandomState();
-        Fire fire = startFire(1, n, FireStage::beforeWarmUp);
+        Fire fire = startHeadlessFire(1, n, FireStage::beforeWarmUp);
         ParticleSystem *system = fire.system;
         std::vector<float> emitted;
         for (int32_t i = 0; i < n; ++i) emitted.push_back(system->particles[i].lifetime);
@@ -93,9 +94,9 @@ TEST_F(StartupTest, WarmUpPassCountFollowsCapacity) {
 }
 
 TEST_F(StartupTest, SceneNodesOfEveryParticle) {
-    Fire fire = startFire(2, 310);
+    Fire fire = startHeadlessFire(2, 310);
     ASSERT_NE(fire.system, nullptr);
-    SoSeparator *group = fire.particleGroup.group;
+    SoSeparator *group = fire.particleScene.particleGroup;
     EXPECT_EQ(fire.root->getNumChildren(), 2 + 2);   // hints, 2 generators, particleGroup
     EXPECT_EQ(fire.root->getChild(3), static_cast<SoNode *>(group));
     ASSERT_EQ(group->getNumChildren(), 310 + 2);
@@ -104,7 +105,7 @@ TEST_F(StartupTest, SceneNodesOfEveryParticle) {
         EXPECT_EQ(group->getChild(2 + i), static_cast<SoNode *>(p.separator));
         ASSERT_EQ(p.separator->getNumChildren(), 2);
         EXPECT_EQ(p.separator->getChild(0), static_cast<SoNode *>(p.transform));
-        EXPECT_EQ(p.separator->getChild(1), static_cast<SoNode *>(fire.particleGroup.sphere));
+        EXPECT_EQ(p.separator->getChild(1), static_cast<SoNode *>(fire.particleScene.particleSphere));
         EXPECT_EQ(p.transform->translation.getValue(), p.position);
     }
     releaseFire(fire);
@@ -124,7 +125,7 @@ uint64_t digest(const ParticleSystem &system) {
         const float fields[] = {p.position[0], p.position[1], p.position[2], p.velocity[0],
                                 p.velocity[1], p.velocity[2], p.force[0],    p.force[1],
                                 p.force[2],    p.mass,        p.lifetime};
-        for (float f : fields) h = (h ^ bitsOf(f)) * 1099511628211ull;
+        for (float f : fields) h = (h ^ bitsOfFloat(f)) * 1099511628211ull;
     }
     return h;
 }
@@ -133,7 +134,7 @@ TEST_F(StartupTest, SameStartUpAndStepsGiveIdenticalParticles) {
     uint64_t runs[2];
     for (uint64_t &run : runs) {
         resetRandomState();
-        Fire fire = startFire(3, 600);
+        Fire fire = startHeadlessFire(3, 600);
         ASSERT_NE(fire.system, nullptr);
         for (int s = 0; s < 200; ++s) fire.system->step();
         run = digest(*fire.system);
@@ -166,7 +167,7 @@ TEST_F(StartupTest, KnownResultOfAFixedRun) {
     };
     for (const Case &c : cases) {
         resetRandomState();
-        Fire fire = startFire(c.generators, c.particles);
+        Fire fire = startHeadlessFire(c.generators, c.particles);
         ASSERT_NE(fire.system, nullptr);
         for (int32_t s = 0; s < c.steps; ++s) onTimer(fire.system, nullptr);
         EXPECT_EQ(digest(*fire.system), c.digest)

@@ -1,5 +1,6 @@
 #include "tests/support/sim_fixture.h"
 #include "sim/Random.h"
+#include "sim/Step.h"
 
 #include <cmath>
 #include <limits>

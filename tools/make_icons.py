@@ -5,7 +5,7 @@ burning fire, crops a square around it and writes it at the hicolor theme's
 usual sizes, with the black background made transparent.
 
 usage: tools/make_icons.py [PATH_TO_QUENDAR [OUT_DIR]]
-       (defaults build/app/quendar and dist/icons; writes
+       (defaults build/programs/quendar and dist/icons; writes
         OUT_DIR/hicolor/NxN/apps/quendar.png)
 
 Needs Xvfb and python3-xlib (tools/setup.sh test installs both). The fire
@@ -21,6 +21,7 @@ import time
 
 from Xlib import X, display as xdisplay
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 from xwindow import DEADLINE, Timeout, close_window, find_window, start_xvfb, wait_for, write_png
 
 SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
@@ -169,7 +170,7 @@ def write_icon(path, rows):
 
 
 def main():
-    quendar = sys.argv[1] if len(sys.argv) > 1 else "build/app/quendar"
+    quendar = sys.argv[1] if len(sys.argv) > 1 else "build/programs/quendar"
     out_dir = sys.argv[2] if len(sys.argv) > 2 else "dist/icons"
     if len(sys.argv) > 3:
         raise SystemExit(__doc__)

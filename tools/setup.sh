@@ -78,7 +78,7 @@ case "$mode" in
     # The program alone: no tests, no benchmarks.
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDAR_BUILD_TESTS=OFF
     cmake --build build -j"$jobs" --target quendar
-    exec ./build/app/quendar "$@"
+    exec ./build/programs/quendar "$@"
     ;;
   test)
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDAR_BUILD_TESTS=ON -DQUENDAR_LONG_CHECKS=ON

@@ -7,7 +7,7 @@
 #include "sim/ExactPower.h"
 #include "sim/PairKernels.h"
 #include "sim/PairLaw.h"
-#include "tests/support/float_bits.h"
+#include "sim/FloatBits.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ void checkRange(uint32_t lo, uint32_t hi, Mismatches &out) {
     for (uint32_t start = lo; start < hi; start += kBatch) {
         const uint32_t count = hi - start < kBatch ? hi - start : kBatch;
         for (uint32_t i = 0; i < count; ++i) {
-            const float d = floatOf(start + i);
+            const float d = floatFromBits(start + i);
             const double x = d;
             const double four = std::pow(x, 4.0);
             const double two = std::pow(x, 2.0);
@@ -52,7 +52,7 @@ void checkRange(uint32_t lo, uint32_t hi, Mismatches &out) {
         if (haveWide)
             pair_kernels::pairFactorsBatch(d2.data(), wide.data(), static_cast<int32_t>(count), Kernels::wide);
         for (uint32_t i = 0; i < count; ++i) {
-            const float d = floatOf(start + i);
+            const float d = floatFromBits(start + i);
             if (!sameBits(baseline[i], expected[i])) note(out.baseline, out.firstBaseline, d);
             if (haveWide && !sameBits(wide[i], expected[i])) note(out.wide, out.firstWide, d);
         }
@@ -62,7 +62,7 @@ void checkRange(uint32_t lo, uint32_t hi, Mismatches &out) {
 TEST(ExactPower, EveryFloatUpToSevenGivesThePowersAndFactorsOfPow) {
     if (!QUENDAR_EXHAUSTIVE_CHECKS) GTEST_SKIP() << "left to native builds (QUENDAR_EXHAUSTIVE_CHECKS)";
     const uint32_t lo = 1;                       // the smallest positive float
-    const uint32_t hi = bitsOf(7.0f) + 1;        // 7.0 included
+    const uint32_t hi = bitsOfFloat(7.0f) + 1;        // 7.0 included
     unsigned threads = std::thread::hardware_concurrency();
     if (threads == 0) threads = 2;
     if (threads > 8) threads = 8;

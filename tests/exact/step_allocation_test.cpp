@@ -4,7 +4,7 @@
 #include "generator/Generator.h"
 #include "sim/PairKernels.h"
 #include "sim/ParticleSystem.h"
-#include "sim/Startup.h"
+#include "startup/Startup.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <Inventor/SoDB.h>
@@ -24,7 +24,7 @@ TEST(StepAllocation, ManyStepsAllocateNothing) {
                           {1, 400, 500, Kernels::baseline},  {3, 3000, 100, Kernels::widest},
                           {3, 3000, 40, Kernels::baseline},  {2, 305, 1000, Kernels::wide}};
     for (const Case &c : cases) {
-        Fire fire = startFire(c.generators, c.particles);
+        Fire fire = startHeadlessFire(c.generators, c.particles);
         ASSERT_NE(fire.system, nullptr);
         fire.system->kernels = pair_kernels::usableKernels(c.kernels);
         allocation_counter::start();

@@ -2,13 +2,13 @@
 // benchmarks: from the same fire, every particle field must have the same bits
 // after the warm-up and after every step.
 
-#include "bench/straightforward/StraightforwardStep.h"
+#include "reference/StraightforwardStep.h"
 #include "grid/SpatialHashGrid.h"
 #include "sim/Constants.h"
 #include "sim/PairKernels.h"
 #include "sim/ParticleSystem.h"
 #include "sim/RandomState.h"
-#include "sim/Startup.h"
+#include "startup/Startup.h"
 
 #include <Inventor/SoDB.h>
 #include <gtest/gtest.h>
@@ -47,12 +47,12 @@ TEST(StraightforwardMatch, WarmUpAndStepsGiveTheSameBits) {
                                             : "baseline kernels");
     for (const Case &c : cases) {
         resetRandomState();
-        Fire program = startFire(c.generators, c.particles, FireStage::beforeWarmUp);
+        Fire program = startHeadlessFire(c.generators, c.particles, FireStage::beforeWarmUp);
         ASSERT_NE(program.system, nullptr);
         program.system->kernels = kernels;
         warmUp(*program.system);
         resetRandomState();
-        Fire reference = startFire(c.generators, c.particles, FireStage::beforeWarmUp);
+        Fire reference = startHeadlessFire(c.generators, c.particles, FireStage::beforeWarmUp);
         ASSERT_NE(reference.system, nullptr);
         straightforwardWarmUp(*reference.system, *grid);
         // Each fire draws from the one random stream in turn: restore it

@@ -6,7 +6,7 @@
 // particle count alone.
 
 #include "app/CommandLine.h"
-#include "sim/GeneratorLayout.h"
+#include "startup/GeneratorLayout.h"
 #include "tests/fuzz/FuzzArguments.h"
 
 #include <cerrno>

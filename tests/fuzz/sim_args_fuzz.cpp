@@ -3,7 +3,7 @@
 // has exactly three plain decimal arguments whose values are the parsed ones
 // and lie in range, and that the parse depends on nothing but the arguments.
 
-#include "tools/SimArguments.h"
+#include "programs/SimArguments.h"
 #include "tests/fuzz/FuzzArguments.h"
 
 #include <cstdint>

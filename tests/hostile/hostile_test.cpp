@@ -5,7 +5,8 @@
 #include "generator/Generator.h"
 #include "grid/SpatialHashGrid.h"
 #include "sim/ParticleSystem.h"
-#include "sim/Startup.h"
+#include "sim/Step.h"
+#include "startup/Startup.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <Inventor/SbBox.h>
@@ -113,7 +114,7 @@ TEST(Hostile, GeneratorSteeredFarAwayKeepsBeingDrawnAndEmittingWithACorrectGrid)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.axis);
         SoDB::init();
-        Fire fire = startFire(1, 400);
+        Fire fire = startHeadlessFire(1, 400);
         ASSERT_NE(fire.system, nullptr);
         createEventCallback(fire.root, fire.steered);
 

@@ -10,7 +10,8 @@
 
 #include "generator/Generator.h"
 #include "sim/ParticleSystem.h"
-#include "sim/Startup.h"
+#include "sim/Step.h"
+#include "startup/Startup.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <Inventor/SoDB.h>
@@ -87,7 +88,7 @@ std::string checkParticles(const ParticleSystem &system) {
 
 void soak(int32_t generators, int32_t particles, int32_t steps) {
     SoDB::init();
-    Fire fire = startFire(generators, particles);
+    Fire fire = startHeadlessFire(generators, particles);
     ASSERT_NE(fire.system, nullptr);
     ParticleSystem &system = *fire.system;
     ASSERT_EQ(checkParticles(system), "");

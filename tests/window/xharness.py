@@ -14,7 +14,7 @@ import unittest
 from Xlib import X, display as xdisplay
 
 # The X helpers the window tests share with CI and the icon maker.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from xwindow import (DEADLINE, SCREEN, close_window, find_window,  # noqa: E402,F401
                      start_xvfb, wait_for, write_png)
 

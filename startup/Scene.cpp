@@ -1,6 +1,7 @@
-#include "sim/Scene.h"
+#include "startup/Scene.h"
 
 #include "sim/ParticleSystem.h"
+#include "startup/Constants.h"
 
 #include <Inventor/nodes/SoComplexity.h>
 #include <Inventor/nodes/SoMaterial.h>
@@ -19,32 +20,32 @@ SoSeparator *createRoot() {
     return root;
 }
 
-ParticleGroup createParticleGroup(SoSeparator *root) {
-    ParticleGroup result;
-    result.group = new SoSeparator;
-    root->addChild(result.group);
+ParticleScene createParticleScene(SoSeparator *root) {
+    ParticleScene result;
+    result.particleGroup = new SoSeparator;
+    root->addChild(result.particleGroup);
 
     SoComplexity *complexity = new SoComplexity;
-    complexity->value = 0.1f;
-    result.group->addChild(complexity);
+    complexity->value = kParticleComplexity;
+    result.particleGroup->addChild(complexity);
 
-    result.sphere = new SoSphere;
-    result.sphere->radius = 2.0f;
+    result.particleSphere = new SoSphere;
+    result.particleSphere->radius = kParticleRadius;
 
     SoMaterial *material = new SoMaterial;
-    material->diffuseColor.setValue(1.0f, 0.3f, 0.0f);
-    material->transparency = 0.6f;
-    result.group->addChild(material);
+    material->diffuseColor.setValue(kParticleColour[0], kParticleColour[1], kParticleColour[2]);
+    material->transparency = kParticleTransparency;
+    result.particleGroup->addChild(material);
     return result;
 }
 
-void createParticleNodes(Particle &particle, const ParticleGroup &particleGroup) {
+void createParticleNodes(Particle &particle, const ParticleScene &scene) {
     particle.separator = new SoSeparator;
     particle.separator->renderCaching = SoSeparator::OFF;
     particle.separator->boundingBoxCaching = SoSeparator::OFF;
-    particleGroup.group->addChild(particle.separator);
+    scene.particleGroup->addChild(particle.separator);
     particle.transform = new SoTransform;
     particle.transform->translation.enableNotify(FALSE);
     particle.separator->addChild(particle.transform);
-    particle.separator->addChild(particleGroup.sphere);
+    particle.separator->addChild(scene.particleSphere);
 }

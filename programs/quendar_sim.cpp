@@ -5,8 +5,9 @@
 // checking exactness: keep it stable.
 
 #include "sim/ParticleSystem.h"
-#include "sim/Startup.h"
-#include "tools/SimArguments.h"
+#include "sim/Step.h"
+#include "startup/Startup.h"
+#include "programs/SimArguments.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -23,7 +24,7 @@ int main(int argc, char **argv) {
     SoDB::init();
     // Static: the fire is never freed, like the program's, and stays reachable
     // until the process ends, so a leak checker does not take it for lost.
-    static Fire fire = startFire(args.generators, args.particles);
+    static Fire fire = startHeadlessFire(args.generators, args.particles);
     if (fire.system == nullptr) {
         std::fprintf(stderr, "quendar-sim: not enough memory for %d particles\n", args.particles);
         return 1;

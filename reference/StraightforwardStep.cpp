@@ -1,9 +1,10 @@
-#include "bench/straightforward/StraightforwardStep.h"
+#include "reference/StraightforwardStep.h"
 
 #include "grid/SpatialHashGrid.h"
 #include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
-#include "sim/WarmUp.h"
+#include "sim/Step.h"
+#include "startup/WarmUp.h"
 
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTransform.h>

@@ -1,19 +1,12 @@
-#include "sim/MemoryCheck.h"
+#include "startup/MemoryCheck.h"
 
 #include "sim/ParticleSystem.h"
+#include "startup/Constants.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <limits>
-
-namespace {
-
-// Heap taken by one particle's SoSeparator and SoTransform with their fields
-// and the child-list entries, measured on Coin 4 and rounded up generously.
-constexpr std::size_t kNodeBytesPerParticle = 2048;
-
-}  // namespace
 
 std::size_t availableBytes() {
     std::size_t available = std::numeric_limits<std::size_t>::max();

@@ -1,18 +1,13 @@
-#include "sim/GeneratorLayout.h"
+#include "startup/GeneratorLayout.h"
 
 #include "generator/Generator.h"
 #include "sim/ParticleSystem.h"
+#include "startup/Constants.h"
 
 #include <Inventor/nodes/SoSeparator.h>
 
 namespace {
 
-// Every generator of the layout differs only in its position.
-constexpr float kGeneratorDirection[3] = {0.0f, 1.0f, 0.0f};
-constexpr float kGeneratorSpread = 2.5f;     // radians
-constexpr float kGeneratorMinSpeed = 0.5f;   // world units per time unit
-constexpr float kGeneratorMaxSpeed = 1.0f;
-constexpr float kSideGeneratorX = 20.0f;
 static_assert(kMaxGenerators == 3, "the layout places three generators at most");
 
 Generator *addLayoutGenerator(float x, SoSeparator *root, ParticleSystem &system) {

@@ -2,10 +2,8 @@
 // Start-up's warm-up: the particles become active a batch at a time, one step
 // after each batch, before anything is on screen.
 
-#include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
-
-class SoNode;
+#include "startup/Constants.h"
 
 // ceil(capacity / 10) passes, each raising activeCount by 10 (never past
 // capacity) and then running stepOnce(system).
@@ -21,8 +19,3 @@ void warmUpWith(ParticleSystem &system, StepOnce stepOnce) {
 
 // The warm-up with the program's step.
 void warmUp(ParticleSystem &system);
-
-// From now on every step touches node once at its end (the particles' own
-// writes notify nothing): a viewer of node redraws once per step. Called after
-// the warm-up, which nothing watches.
-void notifyAfterEachStep(ParticleSystem &system, SoNode *node);

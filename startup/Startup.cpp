@@ -1,8 +1,9 @@
-#include "sim/Startup.h"
+#include "startup/Startup.h"
 
 #include "generator/Generator.h"
 #include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
+#include "sim/Step.h"
 
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -20,25 +21,38 @@ ParticleSystem *createParticleSystem(int32_t numParticles) {
     return system;
 }
 
-void emitAllParticles(ParticleSystem &system, const ParticleGroup &particleGroup) {
+void emitAllParticles(ParticleSystem &system, const ParticleScene &scene) {
     for (int32_t i = 0; i < system.capacity; ++i) {
         Particle &particle = system.particles[i];
         system.respawn(particle);
-        createParticleNodes(particle, particleGroup);
+        createParticleNodes(particle, scene);
     }
 }
 
-Fire startFire(int32_t numGenerators, int32_t numParticles, FireStage last) {
+FireStatus startFire(Fire &fire, int32_t numGenerators, int32_t numParticles, FireStage last,
+                     const WarmUpHook *hook) {
+    fire.system = createParticleSystem(numParticles);
+    if (fire.system == nullptr) return FireStatus::noMemory;
+    if (!acceptedGeneratorCount(numGenerators)) return FireStatus::badGeneratorCount;
+    fire.steered = createGenerators(numGenerators, fire.root, *fire.system);
+    fire.particleScene = createParticleScene(fire.root);
+    emitAllParticles(*fire.system, fire.particleScene);
+    if (last == FireStage::beforeWarmUp) return FireStatus::started;
+    // Nothing is on screen during the warm-up, so the scene is told of the
+    // particles' moves only from here on, once after every step.
+    if (hook != nullptr) {
+        hook->warmUp(hook->data, *fire.system);
+    } else {
+        warmUp(*fire.system);
+        notifyAfterEachStep(*fire.system, fire.particleScene.particleGroup);
+    }
+    return FireStatus::started;
+}
+
+Fire startHeadlessFire(int32_t numGenerators, int32_t numParticles, FireStage last) {
     Fire fire{};
     fire.root = createRoot();
-    fire.system = createParticleSystem(numParticles);
-    if (fire.system == nullptr) return fire;
-    fire.steered = createGenerators(numGenerators, fire.root, *fire.system);
-    fire.particleGroup = createParticleGroup(fire.root);
-    emitAllParticles(*fire.system, fire.particleGroup);
-    if (last == FireStage::beforeWarmUp) return fire;
-    warmUp(*fire.system);
-    notifyAfterEachStep(*fire.system, fire.particleGroup.group);
+    startFire(fire, numGenerators, numParticles, last);
     return fire;
 }
 

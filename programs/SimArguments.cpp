@@ -1,6 +1,6 @@
-#include "tools/SimArguments.h"
+#include "programs/SimArguments.h"
 
-#include "sim/Startup.h"
+#include "startup/Startup.h"
 
 #include <limits>
 

@@ -1,0 +1,46 @@
+#pragma once
+// Tuning constants of the start-up: the command line's defaults and limits,
+// the generator layout, the look of the particles and the memory estimate.
+// Units as in sim/Constants.h: world units, time units, radians.
+
+#include <cstddef>
+#include <cstdint>
+
+// Command line. Usual 1 generator and 400 particles when none are given;
+// fewer than 300 particles are refused. A lower minimum lets a fire start
+// too thin to look like one; the default is what the window shows first.
+constexpr int32_t kDefaultGenerators = 1;
+constexpr int32_t kDefaultParticles = 400;
+constexpr int32_t kMinParticles = 300;
+
+// Particles activated per warm-up pass. Usual 10; the warm-up takes
+// ceil(capacity / 10) steps, so a larger value shortens it but starts more
+// particles at once from the same few places, and changes every position.
+constexpr int32_t kWarmUpBatch = 10;
+
+// Generator layout: every generator points up (0, 1, 0) with a spread of
+// 2.5 rad and speeds 0.5 to 1.0 world units per time unit; the second and
+// third stand kSideGeneratorX to either side of the origin. Usual 20: the
+// flames of neighbours then just touch; much less merges them into one
+// (and the grid's buckets overflow sooner), more pushes them out of view.
+// Any change changes every position.
+constexpr float kGeneratorDirection[3] = {0.0f, 1.0f, 0.0f};
+constexpr float kGeneratorSpread = 2.5f;
+constexpr float kGeneratorMinSpeed = 0.5f;
+constexpr float kGeneratorMaxSpeed = 1.0f;
+constexpr float kSideGeneratorX = 20.0f;
+
+// Look of a particle: a sphere of radius 2.0 world units drawn at complexity
+// 0.1, diffuse colour (1.0, 0.3, 0.0) at transparency 0.6 (0 opaque, 1
+// invisible). A larger radius or lower transparency saturates the additive
+// blend into a white blob; a higher complexity costs triangles per particle.
+constexpr float kParticleRadius = 2.0f;
+constexpr float kParticleComplexity = 0.1f;
+constexpr float kParticleColour[3] = {1.0f, 0.3f, 0.0f};
+constexpr float kParticleTransparency = 0.6f;
+
+// Heap one particle's SoSeparator and SoTransform take with their fields and
+// child-list entries, bytes. Usual 2048: measured on Coin 4 and rounded up
+// generously. Too small lets a fire start that the machine cannot finish
+// building; too large refuses fires that would fit.
+constexpr std::size_t kNodeBytesPerParticle = 2048;
