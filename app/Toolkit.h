@@ -1,39 +1,27 @@
 #pragma once
-// The window-system binding of the viewer, named here and nowhere else in
-// app/: Debian's SoQt on Qt 5. The rest of app/ uses only the names below,
-// so it reads the same on any binding of the toolkit.
+// The window toolkit the shell runs on, chosen when CMake configures
+// (QUENDAR_TOOLKIT): SoQt on Qt 5, or quendar's own Win32 binding. The rest
+// of app/ and the programs above it use only what every binding provides,
+// under these names in namespace toolkit:
+//
+//   Window                  the main window's handle; owned by the toolkit
+//   ExaminerViewer          the examiner viewer component, with the SoQt
+//                           viewer's calls the shell makes (setSceneGraph,
+//                           setTitle, setTransparencyType, setViewing, show,
+//                           getGLRenderAction, getSceneManager, getDrawStyle
+//                           with its DrawStyle and DrawType values, render)
+//   kBuildAll, kBrowser     the viewer's build flag (decoration and popup
+//                           menu) and type
+//   init(argc, argv, name)  starts the toolkit and Coin, returns the main window
+//   show(window)            shows it, at the default size unless chosen
+//   mainLoop()              runs the event loop until the main window closes
+//   close(window)           closes it as the user's close button does
+//   makeCurrent(viewer)     makes the viewer's GL context current
+//
+// The binding's own header is included here and nowhere else.
 
-#ifndef QT_NO_EMIT
-#define QT_NO_EMIT   // Qt's emit macro would clash with plain identifiers
+#if defined(QUENDAR_TOOLKIT_WIN32)
+#include "app/win32/Win32Toolkit.h"
+#else
+#include "app/soqt/SoQtToolkit.h"
 #endif
-
-#include <Inventor/Qt/SoQt.h>
-#include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
-
-namespace toolkit {
-
-using Window = QWidget *;   // owned by the toolkit, lives until the process ends
-using ExaminerViewer = SoQtExaminerViewer;
-constexpr SoQtFullViewer::BuildFlag kBuildAll = SoQtFullViewer::BUILD_ALL;   // decoration and popup menu
-constexpr SoQtViewer::Type kBrowser = SoQtViewer::BROWSER;
-constexpr char kClassName[] = "SoQt";
-
-// Initialises the binding (and Coin) and returns the main window. Takes the
-// binding's own options (such as -display) out of argc and argv. Asks Qt for
-// its X11 platform unless QT_QPA_PLATFORM is already set: this Coin draws
-// through GLX and shows a blank view on a native Wayland platform. Without a
-// display it writes one line on standard error and ends the process with
-// status 1.
-Window init(int &argc, char **argv, const char *appName);
-
-// Shows the main window, at the default size unless the user chose one.
-void show(Window window);
-
-// Runs the event loop; returns once the main window has been closed.
-void mainLoop();
-
-// Closes the main window as the user's close button does: the event loop
-// then returns.
-void close(Window window);
-
-}  // namespace toolkit

@@ -40,8 +40,6 @@
 #include <Inventor/sensors/SoTimerSensor.h>
 #include <Inventor/system/gl.h>
 
-#include <QGLWidget>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -210,7 +208,7 @@ void drawCase(Check &c, const Case &k) {
     // A frame of the viewer's own first: its near and far planes follow the
     // camera and the fire.
     c.viewer->render();
-    static_cast<QGLWidget *>(c.viewer->getGLWidget())->makeCurrent();
+    toolkit::makeCurrent(c.viewer);
     glDrawBuffer(GL_BACK);
     glReadBuffer(GL_BACK);
 

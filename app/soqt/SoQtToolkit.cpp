@@ -2,6 +2,7 @@
 
 #include "app/Constants.h"
 
+#include <QGLWidget>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -76,5 +77,7 @@ void show(Window window) {
 void mainLoop() { SoQt::mainLoop(); }
 
 void close(Window window) { window->close(); }
+
+void makeCurrent(ExaminerViewer *viewer) { static_cast<QGLWidget *>(viewer->getGLWidget())->makeCurrent(); }
 
 }  // namespace toolkit
