@@ -75,9 +75,9 @@ fi
 
 case "$mode" in
   run)
-    # The program alone: no tests, no benchmarks (CMakePresets.json).
+    # The programs alone, with their manual pages: no tests, no benchmarks.
     cmake --preset release
-    cmake --build --preset release -j"$jobs" --target quendar
+    cmake --build --preset release -j"$jobs"
     exec ./build-release/programs/quendar "$@"
     ;;
   test)
