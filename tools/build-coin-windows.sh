@@ -25,10 +25,11 @@
 # since is rebuilt. A failed build leaves its log as coin-windows/failed-<v>.log.
 #
 # Needs g++-mingw-w64-x86-64-posix, cmake, make, dpkg-dev (dpkg-source, patch),
-# libboost-dev (Coin's sources use header-only Boost) and deb-src entries for
-# Debian main in apt's sources, after an apt-get update. It installs nothing:
-# it names what is missing and stops. The build takes 10 to 12 minutes of CPU
-# time and uses -j$(nproc).
+# libboost-dev (Coin's sources use header-only Boost) and apt's package
+# lists (an apt-get update); coin3's source comes through the machine's
+# deb-src entries, or where there are none, through a source index of this
+# script's own (below). It installs nothing: it names what is missing and
+# stops. The build takes 10 to 12 minutes of CPU time and uses -j$(nproc).
 set -euo pipefail
 
 me=build-coin-windows.sh
@@ -83,13 +84,64 @@ done
 [ ${#missing[@]} -eq 0 ] \
   || die "missing packages: ${missing[*]} (install them: apt-get install ${missing[*]})"
 
-# --- which coin3 apt would fetch (no download) --------------------------------
+root="${QUENDAR_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quendar}/coin-windows"
+if [ "$mode" = build ]; then
+  mkdir -p "$root"
+  # One build at a time: a second caller waits, then finds the first one's
+  # result. The lock covers the source index below too.
+  exec 9>"$root/.lock"
+  if ! flock -n 9; then
+    say "another build of Coin for Windows is running; waiting for it"
+    flock 9
+  fi
+fi
+
+# --- which coin3 apt would fetch ----------------------------------------------
+# From the machine's own source index (deb-src entries) when it has one.
+# Many machines have none (Debian's container images, debootstrap and
+# mmdebstrap roots): then from a source index of this script's own under the
+# cache, made from the Debian archives apt already uses for packages, and
+# seen by these apt-get calls alone; the machine's apt sources stay as they
+# are. Its lists are updated before each build, never by --print-prefix.
+sources="$root/apt-sources"
+apt_sources=(-o "Dir::Etc::sourcelist=$sources/sources.list" -o "Dir::Etc::sourceparts=$sources/none"
+             -o "Dir::State::Lists=$sources/lists" -o "Dir::Cache=$sources/cache")
+root_apt=()
+# apt's _apt user cannot enter a root-owned home to write there: as root,
+# apt fetches as root, and saying so spares the warning.
+[ "$(id -u)" -ne 0 ] || root_apt=(-o APT::Sandbox::User=root)
+apt_source=(apt-get "${root_apt[@]}")
+
+private_sources() {
+  local entries
+  # Every Debian archive (by its Release file's Origin) and suite that apt
+  # has a package index of main from.
+  entries=$(apt-get indextargets --format '$(TARGET_OF) $(ORIGIN) $(COMPONENT) $(REPO_URI) $(RELEASE)' \
+            | awk '$1 == "deb" && $2 == "Debian" && $3 == "main" { print $4, $5 }' | sort -u)
+  [ -n "$entries" ] \
+    || die "apt knows no Debian archive to fetch coin3's source from: run apt-get update, then run this again"
+  mkdir -p "$sources/none" "$sources/lists/partial" "$sources/cache/archives/partial"
+  printf '%s\n' "$entries" \
+    | awk '{ print "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] " $1 " " $2 " main" }' \
+    >"$sources/sources.list"
+  say "the machine's apt has no coin3 source; fetching Debian's source index into $sources"
+  LC_ALL=C apt-get "${root_apt[@]}" "${apt_sources[@]}" -qq update >"$sources/update.log" 2>&1 || {
+    cat "$sources/update.log" >&2
+    die "could not fetch Debian's source index (see above): check the network connection (or proxy)"
+  }
+}
+
 if ! uris=$(LC_ALL=C apt-get source --print-uris coin3 2>&1); then
   case "$uris" in
-    *"deb-src"*)
-      die "apt has no source package index (deb-src): add 'deb-src' to the Types: line of /etc/apt/sources.list.d/debian.sources (or a 'deb-src ...' twin of the main 'deb' line in /etc/apt/sources.list) if it is missing, run apt-get update, then run this again" ;;
-    *"Unable to find a source package"*)
-      die "apt knows no coin3 source package: run apt-get update (deb-src entries for Debian main must be in apt's sources), then run this again" ;;
+    *"deb-src"*|*"Unable to find a source package"*)
+      [ "$mode" = print ] || private_sources
+      [ -f "$sources/sources.list" ] \
+        || die "no finished Coin build, and apt has no coin3 source to name its version: run bash $here/$me"
+      apt_source+=("${apt_sources[@]}")
+      uris=$(LC_ALL=C "${apt_source[@]}" source --print-uris coin3 2>&1) || {
+        printf '%s\n' "$uris" >&2
+        die "Debian's source index names no coin3 (see above)"
+      } ;;
     *)
       printf '%s\n' "$uris" >&2
       die "apt-get source --print-uris coin3 failed (see above)" ;;
@@ -100,7 +152,6 @@ dsc=$(printf '%s\n' "$uris" | awk '$2 ~ /^coin3_.*\.dsc$/ && !n++ {print $2}')
 version=${dsc#coin3_}
 version=${version%.dsc}
 
-root="${QUENDAR_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quendar}/coin-windows"
 prefix="$root/$version"
 
 cached() {
@@ -112,14 +163,6 @@ if [ "$mode" = print ]; then
   cached || die "no finished Coin build for coin3 $version in $root: run bash $here/$me"
   echo "$prefix"
   exit 0
-fi
-
-mkdir -p "$root"
-# One build at a time: a second caller waits, then finds the first one's result.
-exec 9>"$root/.lock"
-if ! flock -n 9; then
-  say "another build of Coin for Windows is running; waiting for it"
-  flock 9
 fi
 
 if cached; then
@@ -160,11 +203,7 @@ failed() {
 
 # --- the source, with Debian's patches -----------------------------------------
 say "fetching coin3 $version source into $work"
-apt_opts=(-qq --download-only)
-# apt would fall back to root anyway: its _apt user cannot enter a root-owned
-# home to write there. Saying so spares the warning.
-[ "$(id -u)" -ne 0 ] || apt_opts+=(-o APT::Sandbox::User=root)
-logged apt-get source "${apt_opts[@]}" coin3 \
+logged "${apt_source[@]}" source -qq --download-only coin3 \
   || failed "could not download the coin3 source (check the network connection or proxy)"
 [ -f "$work/$dsc" ] || failed "apt fetched another coin3 than the $dsc it announced"
 logged dpkg-source --skip-patches -x "$work/$dsc" "$work/src" \
