@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Set-up on a fresh Debian 12 machine: installs the packages that are missing
-# (as root, or through sudo), builds, and then either runs the fire or every
-# test.
+# (as root, or through sudo), builds, and then either runs the fire, or every
+# test, or makes the Windows packages.
 #   tools/setup.sh run [num_of_generators num_of_particles]
 #   tools/setup.sh test
+#   tools/setup.sh windows   cross-builds for Windows (build-windows/), runs
+#                            its tests under Wine, makes the zip and the
+#                            installer there and tries both (docs/windows.md)
 # A failure the user can fix (no root, no network for apt) ends with one line
 # that says what to do.
 set -euo pipefail
@@ -12,9 +15,9 @@ cd "$(dirname "$0")/.."
 mode=${1:-run}
 shift || true
 case "$mode" in
-  run|test) ;;
+  run|test|windows) ;;
   *)
-    echo "usage: tools/setup.sh run [num_of_generators num_of_particles] | tools/setup.sh test" >&2
+    echo "usage: tools/setup.sh run [num_of_generators num_of_particles] | tools/setup.sh test | tools/setup.sh windows" >&2
     exit 2
     ;;
 esac
@@ -29,6 +32,16 @@ fail() {
 # Building and running the program: compiler, CMake, Coin, SoQt (with Qt 5)
 # and Mesa's GL drivers.
 packages=(cmake make g++ libcoin-dev libsoqt520-dev libgl1-mesa-dri)
+if [ "$mode" = windows ]; then
+  # The cross compilers (posix threads) and CMake; for Coin's build from
+  # Debian's coin3 source, dpkg-source and Boost's headers; GoogleTest's
+  # sources, built for Windows; the icon's maker (Pillow); makensis for the
+  # installer; Wine to run the tests and the packages, with libGL and
+  # Mesa's software GL drivers for its OpenGL (Wine only recommends them);
+  # the window test's Xvfb, xdotool and python3-xlib.
+  packages=(cmake make g++-mingw-w64-x86-64-posix dpkg-dev libboost-dev googletest python3 python3-pil
+            nsis wine wine64 libgl1 libgl1-mesa-dri xvfb xdotool python3-xlib)
+fi
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev)
   # The window tests: a private X server (drawing with Mesa's software GL), keys sent
@@ -56,6 +69,7 @@ if [ ${#missing[@]} -gt 0 ]; then
       fail "sudo refused: installing ${missing[*]} needs root; run this command as root or as a user sudo allows"
   fi
   echo "installing: ${missing[*]}"
+  install_start=$SECONDS
   log=$(mktemp)
   trap 'rm -f "$log"' EXIT
   apt_get() { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>&1 | tee -a "$log"; }
@@ -71,7 +85,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   rm -f "$log"
   trap - EXIT
+  echo "setup.sh: installed ${#missing[@]} packages in $((SECONDS - install_start)) s"
 fi
+
+# step NAME COMMAND...: one phase of the Windows set-up, with its wall time.
+step() {
+  local name=$1 start=$SECONDS
+  shift
+  echo "setup.sh: $name"
+  "$@"
+  echo "setup.sh: $name took $((SECONDS - start)) s"
+}
 
 case "$mode" in
   run)
@@ -88,5 +112,19 @@ case "$mode" in
     bash tests/soak/run.sh                # build-soak: 200,000 and 20,000 steps
     bash tests/sanitizer/run.sh           # build-asan: the whole suite under ASan and UBSan
     bash tests/fuzz/run.sh 60             # build-fuzz: each fuzz target for 60 s
+    ;;
+  windows)
+    # Coin for Windows, built once per coin3 version into a cache (10 to 12
+    # minutes of CPU time); its prefix goes to the first configure: the
+    # preset cannot name it, and the build's cache keeps it.
+    coin_prefix() { coin=$(bash tools/build-coin-windows.sh); }
+    step "Coin for Windows" coin_prefix
+    step "configure" cmake --preset windows -DCMAKE_FIND_ROOT_PATH="$coin"
+    step "build" cmake --build --preset windows -j"$jobs"
+    step "tests under Wine" ctest --preset windows -j"$jobs"
+    step "packages" sh -c 'cd build-windows && cpack'
+    step "packages under Wine" bash tests/package/windows_packages.sh build-windows
+    name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' build-windows/CPackConfig.cmake)
+    echo "setup.sh: the Windows packages: build-windows/$name.zip and build-windows/$name.exe"
     ;;
 esac
