@@ -72,7 +72,9 @@ Overrides overridesOf(Style style, int pass) {
 }
 
 // Sets field's value and whether it overrides the scene, without notifying
-// the scene: the viewer draws the frame it changes these for itself.
+// the scene: the viewer draws the frame it changes these for itself. Only
+// for what Coin reads from its field at every traversal (not colours: see
+// DrawStyleNodes).
 template <typename Field, typename Value>
 void force(Field &field, bool on, const Value &value) {
     const SbBool notify = field.enableNotify(FALSE);
@@ -89,16 +91,23 @@ DrawStyleNodes createDrawStyleNodes() {
     nodes.lightModel = new SoLightModel;
     nodes.drawStyle = new SoDrawStyle;
     nodes.complexity = new SoComplexity;
-    nodes.baseColor = new SoBaseColor;
+    nodes.colourSwitch = new SoSwitch;
+    nodes.backgroundColour = new SoBaseColor;
+    nodes.backgroundColour->rgb.setValue(0.0f, 0.0f, 0.0f);
+    nodes.overlayColour = new SoBaseColor;
+    nodes.overlayColour->rgb.setValue(kOverlayColour);
     nodes.materialBinding = new SoMaterialBinding;
     nodes.offsetSwitch = new SoSwitch;
     nodes.polygonOffset = new SoPolygonOffset;
-    SoNode *const overrides[] = {nodes.lightModel, nodes.drawStyle, nodes.complexity, nodes.baseColor,
-                                 nodes.materialBinding, nodes.polygonOffset};
+    SoNode *const overrides[] = {nodes.lightModel,       nodes.drawStyle,       nodes.complexity,
+                                 nodes.backgroundColour, nodes.overlayColour,   nodes.materialBinding,
+                                 nodes.polygonOffset};
     for (SoNode *node : overrides) node->setOverride(TRUE);
-    SoNode *const children[] = {nodes.lightModel, nodes.drawStyle, nodes.complexity, nodes.baseColor,
-                                nodes.materialBinding, nodes.offsetSwitch};
+    SoNode *const children[] = {nodes.lightModel,   nodes.drawStyle,       nodes.complexity,
+                                nodes.colourSwitch, nodes.materialBinding, nodes.offsetSwitch};
     for (SoNode *child : children) nodes.root->addChild(child);
+    nodes.colourSwitch->addChild(nodes.backgroundColour);   // child 0
+    nodes.colourSwitch->addChild(nodes.overlayColour);      // child 1
     nodes.offsetSwitch->addChild(nodes.polygonOffset);
     selectDrawStyle(nodes, Viewer::VIEW_AS_IS, 0);
     return nodes;
@@ -118,8 +127,7 @@ void selectDrawStyle(DrawStyleNodes &nodes, Style style, int pass) {
     force(nodes.complexity->type, o.boundingBoxes, SoComplexity::BOUNDING_BOX);
     force(nodes.complexity->value, o.lowComplexity, kLowComplexity);
     force(nodes.complexity->textureQuality, o.noTextures, 0.0f);
-    const SbColor colour = o.overlay ? SbColor(kOverlayColour) : SbColor(0.0f, 0.0f, 0.0f);
-    force(nodes.baseColor->rgb, o.background || o.overlay, colour);
+    force(nodes.colourSwitch->whichChild, true, o.overlay ? 1 : o.background ? 0 : SO_SWITCH_NONE);
     force(nodes.materialBinding->value, o.background || o.overlay, SoMaterialBinding::OVERALL);
     force(nodes.offsetSwitch->whichChild, true, o.offset ? SO_SWITCH_ALL : SO_SWITCH_NONE);
 }

@@ -19,7 +19,13 @@ struct DrawStyleNodes {
     SoLightModel *lightModel;            // BASE_COLOR: no lighting
     SoDrawStyle *drawStyle;              // LINES or POINTS
     SoComplexity *complexity;            // bounding boxes, low complexity, no textures
-    SoBaseColor *baseColor;              // one colour for everything
+    // One colour for everything: the background's or the overlay's. Two
+    // nodes of fixed colour, as Coin keeps a colour it has sent by the id
+    // of the node that set it, which a change made without notifying (as
+    // the viewer makes them, within a frame) does not renew.
+    SoSwitch *colourSwitch;
+    SoBaseColor *backgroundColour;
+    SoBaseColor *overlayColour;
     SoMaterialBinding *materialBinding;  // OVERALL, so that the one colour is used
     SoSwitch *offsetSwitch;              // holds polygonOffset, which knows no ignored fields
     SoPolygonOffset *polygonOffset;      // faces behind the lines drawn over them
