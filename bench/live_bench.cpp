@@ -5,7 +5,7 @@
 //   steps_per_second=X frames_per_second=Y startup_seconds=Z step_ms=S frame_ms=F
 // steps and frames are counted over the SECONDS that follow the end of the
 // first frame; startup_seconds runs from the start of the process (as the
-// kernel records it, to 10 ms) to the end of the first frame. step_ms is the
+// system records it: to 10 ms on Linux) to the end of the first frame. step_ms is the
 // mean time of one step in those SECONDS; frame_ms is the rest of them per
 // frame: drawing, swapping and the event loop (with the wait for the step
 // timer, where frames take less than its 10 ms).
@@ -30,7 +30,17 @@
 #include <Inventor/sensors/SoAlarmSensor.h>
 #include <Inventor/sensors/SoOneShotSensor.h>
 
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cinttypes>
@@ -50,15 +60,42 @@ constexpr char kUsage[] =
 // Longest run accepted, in seconds: a day.
 constexpr double kMaxSeconds = 86400.0;
 
+#if defined(_WIN32)
+
+// Seconds on the clock Windows keeps process creation times on (UTC, in
+// 100 ns units since 1601).
+double fileTimeSeconds(const FILETIME &time) {
+    ULARGE_INTEGER value;
+    value.LowPart = time.dwLowDateTime;
+    value.HighPart = time.dwHighDateTime;
+    return static_cast<double>(value.QuadPart) * 1e-7;
+}
+
+double clockSeconds() {
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    return fileTimeSeconds(now);
+}
+
+// When this process started, in clockSeconds, or a negative value when it
+// cannot be read.
+double processStartSeconds() {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return -1.0;
+    return fileTimeSeconds(created);
+}
+
+#else
+
 // Seconds since the machine booted, on the clock the kernel's process
 // start times are kept on.
-double bootSeconds() {
+double clockSeconds() {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// When this process started, in boot seconds (field 22 of /proc/self/stat,
+// When this process started, in clockSeconds (field 22 of /proc/self/stat,
 // in clock ticks), or a negative value when it cannot be read.
 double processStartSeconds() {
     std::FILE *file = std::fopen("/proc/self/stat", "r");
@@ -85,6 +122,8 @@ double processStartSeconds() {
     return static_cast<double>(ticks) / static_cast<double>(ticksPerSecond);
 }
 
+#endif
+
 // A whole decimal number in lowest .. highest and nothing else, or false.
 bool readInteger(const char *text, long lowest, long highest, long &value) {
     if (*text < '0' || *text > '9') return false;
@@ -105,7 +144,7 @@ bool readSeconds(const char *text, double &value) {
 
 // What a run has counted up to one moment.
 struct Counts {
-    double time = -1.0;        // boot seconds; negative until taken
+    double time = -1.0;        // clockSeconds; negative until taken
     uint64_t steps = 0;
     uint64_t frames = 0;       // frames begun
     double stepSeconds = 0.0;  // spent in steps
@@ -114,7 +153,7 @@ struct Counts {
 struct Run {
     bool straightforward = false;
     double seconds = 0.0;        // of event loop measured
-    double processStart = -1.0;  // boot seconds
+    double processStart = -1.0;  // clockSeconds
 
     ParticleSystem *system = nullptr;    // start-up's; not owned
     SpatialHashGrid *grid = nullptr;        // owned, only --straightforward; lives until exit
@@ -129,7 +168,7 @@ struct Run {
 };
 
 Counts countsNow(const Run &r) {
-    return Counts{bootSeconds(), r.system->stepCount, r.frames, r.stepSeconds};
+    return Counts{clockSeconds(), r.system->stepCount, r.frames, r.stepSeconds};
 }
 
 // Reachable until exit, for LeakSanitizer: the sensors and the grid are
@@ -148,14 +187,14 @@ void onStraightforwardWarmUp(void *data, ParticleSystem &system) {
 // The step timer's callback in both modes, timed.
 void onStepTimer(void *data, SoSensor *sensor) {
     Run &r = *static_cast<Run *>(data);
-    const double start = bootSeconds();
+    const double start = clockSeconds();
     if (r.straightforward) {
         straightforwardStep(*r.system, *r.grid);
         ++r.system->stepCount;
     } else {
         onTimer(r.system, sensor);
     }
-    r.stepSeconds += bootSeconds() - start;
+    r.stepSeconds += clockSeconds() - start;
 }
 
 void onCloseAlarm(void *data, SoSensor *) {

@@ -6,6 +6,7 @@
 
 #include "sim/ParticleSystem.h"
 #include "sim/Step.h"
+#include "startup/StandardStreams.h"
 #include "startup/Startup.h"
 #include "programs/SimArguments.h"
 
@@ -15,7 +16,8 @@
 #include <cstdio>
 
 int main(int argc, char **argv) {
-    // Initialise.
+    // Initialise: the output is the same bytes on every system.
+    useBinaryStandardStreams();
     const SimArguments args = parseSimArguments(argc, argv);
     if (!args.valid) {
         std::fputs(kSimUsage, stderr);

@@ -3,6 +3,9 @@ toolkit starts before the arguments are read, so even a usage case needs a
 display. A request for help is the exception: it is answered first.
 
 usage: command_line_test.py PATH_TO_QUENDAR
+QUENDAR_RUNNER, when set, is a command prefix to start quendar with (Wine);
+QUENDAR_TOOLKIT names the binding it was built with (SoQt when unset): the
+cases of Qt's own options and platforms are for SoQt alone.
 """
 
 import os
@@ -13,14 +16,15 @@ import unittest
 import xharness as xh
 
 QUENDAR = None
+QT = os.environ.get("QUENDAR_TOOLKIT", "SoQt") == "SoQt"
 USAGE = (b"Usage: quendar.exe [num_of_generators] [num_of_particles]\n"
          b"1 <= num_of_generators <= 3; num_of_particles >= 300")
 
 
 class CommandLineTest(xh.SharedDisplayTest):
     def run_quendar(self, args, env=None):
-        return subprocess.run([QUENDAR] + args, env=env or self.env(), stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=xh.DEADLINE)
+        return subprocess.run(xh.program_command(QUENDAR, args), env=env or self.env(),
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=xh.DEADLINE)
 
     def test_bad_command_lines_print_exactly_the_usage_and_exit_2(self):
         cases = [
@@ -60,9 +64,10 @@ class CommandLineTest(xh.SharedDisplayTest):
             (["-h"], {}),
             (["--help"], {"DISPLAY": ""}),
             (["-h"], {"DISPLAY": ":9999"}),
-            # After the toolkit's own option is taken out.
-            (["-display", self.x.name, "--help"], {"DISPLAY": ""}),
         ]
+        if QT:
+            # After the toolkit's own option is taken out.
+            cases.append((["-display", self.x.name, "--help"], {"DISPLAY": ""}))
         for args, extra in cases:
             with self.subTest(args=args, env=extra):
                 result = self.run_quendar(args, env=self.env(**extra))
@@ -74,12 +79,14 @@ class CommandLineTest(xh.SharedDisplayTest):
             (["3", "300"], {}),
             (["2abc", "500"], {}),
             ([" 1", "+301"], {}),
-            # The toolkit's own option, taken out before the count is read.
-            (["-display", self.x.name, "2", "300"], {"DISPLAY": ""}),
         ]
+        if QT:
+            # The toolkit's own option, taken out before the count is read.
+            cases.append((["-display", self.x.name, "2", "300"], {"DISPLAY": ""}))
         for args, extra in cases:
             with self.subTest(args=args):
-                status, out, err = self.x.open_and_close([QUENDAR] + args, self.env(**extra))
+                status, out, err = self.x.open_and_close(xh.program_command(QUENDAR, args),
+                                                         self.env(**extra))
                 self.assertEqual(status, 0, err)
                 self.assertEqual(out, b"")
 
@@ -98,9 +105,10 @@ class CommandLineTest(xh.SharedDisplayTest):
         cases = [
             {"DISPLAY": ""},
             {"DISPLAY": ":9999"},
-            # A platform the user chose is kept, and failing it is one line too.
-            {"QT_QPA_PLATFORM": "no-such-platform"},
         ]
+        if QT:
+            # A platform the user chose is kept, and failing it is one line too.
+            cases.append({"QT_QPA_PLATFORM": "no-such-platform"})
         for extra in cases:
             with self.subTest(env=extra):
                 result = self.run_quendar(["3", "300"], env=self.env(**extra))

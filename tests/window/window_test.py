@@ -3,6 +3,7 @@ the window found by its title, the drawing checked from screenshots, keys
 sent through XTEST, and the window closed as a window manager closes it.
 
 usage: window_test.py PATH_TO_QUENDAR OUTPUT_DIR
+QUENDAR_RUNNER, when set, is a command prefix to start quendar with (Wine).
 Leaves screenshots of the running fire in OUTPUT_DIR: fire-3.png, the whole
 window with three generators, and fire-1.png, the default fire's render area.
 """
@@ -79,8 +80,9 @@ class RunningQuendar:
     def __init__(self, x, args, runtime, **extra_env):
         self.x = x
         env = x.env(XDG_RUNTIME_DIR=runtime, **extra_env)
-        self.process = subprocess.Popen([QUENDAR] + args, env=env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.process = subprocess.Popen(xh.program_command(QUENDAR, args), env=env,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
         self.window = xh.wait_for(lambda: self.process.poll() is not None
                                   or x.find_window("Glimra"), "the window titled Glimra")
         if self.process.poll() is not None:
@@ -95,9 +97,10 @@ class RunningQuendar:
         return self.x.screenshot(self.render_area())
 
     def frame_rate_strip(self):
-        """The bottom-left corner of the render area, where the frame rate is drawn."""
+        """The window's bottom-left corner, where the frame rate is drawn in
+        the render area's corner, within the decoration or without it."""
         x, y, w, h = self.x.geometry(self.window)
-        return (x + SIDE_MARGIN, y + h - BOTTOM_MARGIN, 260, BOTTOM_MARGIN - 30)
+        return (x, y + h - BOTTOM_MARGIN, SIDE_MARGIN + 260, BOTTOM_MARGIN)
 
     def close(self):
         """WM_DELETE_WINDOW; returns the exit status, or raises if it does not end."""

@@ -6,6 +6,7 @@ on a loaded two-core machine, so nothing relies on a fixed sleep.
 """
 
 import os
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -17,6 +18,13 @@ from Xlib import X, display as xdisplay
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from xwindow import (DEADLINE, SCREEN, close_window, find_window,  # noqa: E402,F401
                      start_xvfb, wait_for, write_png)
+
+
+def program_command(path, args=()):
+    """The command that runs the program at path with args: behind the
+    command prefix in QUENDAR_RUNNER when that is set (split as a shell
+    splits it), such as the Wine loader for a Windows build."""
+    return shlex.split(os.environ.get("QUENDAR_RUNNER", "")) + [path] + list(args)
 
 
 def private_runtime_dir(test):
