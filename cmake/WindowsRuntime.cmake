@@ -3,7 +3,8 @@
 # runtime of a GNU compiler: libstdc++, libgcc, winpthread). In a cross
 # build whose emulator is Wine, everything runs in a Wine prefix of the build
 # tree's own, made once here, quiet (no Wine debug channels, no offer to
-# install Mono or Gecko). Included by the top-level CMakeLists.txt after
+# install Mono or Gecko), with its server kept up between the programs
+# (cmake/wine-run.sh). Included by the top-level CMakeLists.txt after
 # find_package(Coin).
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
@@ -36,9 +37,17 @@ endforeach()
 if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
   set(QUENDAR_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH
       "Wine prefix the tests of the Windows build run in")
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-      /usr/bin/env WINEPREFIX=${QUENDAR_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-      ${CMAKE_CROSSCOMPILING_EMULATOR})
+  get_filename_component(wine_dir ${CMAKE_CROSSCOMPILING_EMULATOR} DIRECTORY)
+  find_program(WINESERVER_EXECUTABLE NAMES wineserver64 wineserver PATHS ${wine_dir}
+               NO_CMAKE_FIND_ROOT_PATH DOC "Wine's server, kept up while the tests run")
+  set(wine_environment /usr/bin/env WINEPREFIX=${QUENDAR_WINEPREFIX} WINEDEBUG=-all
+      WINEDLLOVERRIDES=mscoree,mshtml=)
+  if(WINESERVER_EXECUTABLE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${wine_environment} /bin/sh ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh
+        ${WINESERVER_EXECUTABLE} ${CMAKE_CROSSCOMPILING_EMULATOR})
+  else()
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${wine_environment} ${CMAKE_CROSSCOMPILING_EMULATOR})
+  endif()
   if(NOT EXISTS ${QUENDAR_WINEPREFIX}/system.reg)
     # Wine makes a prefix on its first run, which takes long enough to
     # trip the test discovery's time limit; made here, without a display.
