@@ -4,10 +4,12 @@
 # tools/build-coin-windows.sh, which prints its install prefix:
 #   coin=$(bash tools/build-coin-windows.sh)
 #   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
-#         -DCMAKE_FIND_ROOT_PATH="$coin" -DCMAKE_PREFIX_PATH="$coin"
+#         -DCMAKE_FIND_ROOT_PATH="$coin"
 #   cmake --build build-win -j2 && ctest --test-dir build-win
 # Every find_* looks only below the roots named here and on the command line,
 # so a Linux library or CMake package from /usr is never picked up by mistake.
+# Hence Coin's prefix goes on CMAKE_FIND_ROOT_PATH: on CMAKE_PREFIX_PATH alone
+# it would be searched below /usr/x86_64-w64-mingw32.
 # A program run under Wine needs libCoin-80c.dll ($coin/bin) and the mingw
 # runtime DLLs (libstdc++-6.dll, libgcc_s_seh-1.dll in
 # /usr/lib/gcc/x86_64-w64-mingw32/<gcc version>-posix, libwinpthread-1.dll in
