@@ -76,9 +76,9 @@ def centroid(image, predicate):
 class RunningQuendar:
     """quendar under Xvfb x with args, until close() has shut it down."""
 
-    def __init__(self, x, args, runtime, **extra_env):
+    def __init__(self, x, args, **extra_env):
         self.x = x
-        env = x.env(XDG_RUNTIME_DIR=runtime, **extra_env)
+        env = x.env(**extra_env)
         self.process = subprocess.Popen([QUENDAR] + args, env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = xh.wait_for(lambda: self.process.poll() is not None
@@ -120,10 +120,9 @@ class WindowTest(unittest.TestCase):
     def setUp(self):
         self.x = xh.Xvfb()
         self.addCleanup(self.x.close)
-        self.runtime = xh.private_runtime_dir(self)
 
     def start(self, args, **extra_env):
-        running = RunningQuendar(self.x, args, self.runtime, **extra_env)
+        running = RunningQuendar(self.x, args, **extra_env)
         self.addCleanup(running.kill)
         return running
 

@@ -8,59 +8,33 @@ on a loaded two-core machine, so nothing relies on a fixed sleep.
 import os
 import subprocess
 import sys
-import tempfile
 import unittest
 
 from Xlib import X, display as xdisplay
 
 # The X helpers the window tests share with CI and the icon maker.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xwindow import (DEADLINE, SCREEN, close_window, find_window,  # noqa: E402,F401
-                     start_xvfb, wait_for, write_png)
+from xwindow import (DEADLINE, SCREEN, PrivateDisplay, close_window,  # noqa: E402,F401
+                     find_window, wait_for, write_png)
 
 
-def private_runtime_dir(test):
-    """A private XDG_RUNTIME_DIR (mode 0700, as Qt wants it) for one test,
-    removed when the test ends. Returns its path."""
-    runtime = tempfile.TemporaryDirectory()
-    test.addCleanup(runtime.cleanup)
-    os.chmod(runtime.name, 0o700)
-    return runtime.name
-
-
-class Xvfb:
-    """An X server of its own on a free display number (-displayfd)."""
+class Xvfb(PrivateDisplay):
+    """A private Xvfb (see PrivateDisplay) and an X connection to it."""
 
     def __init__(self):
-        self.process, self.name = start_xvfb()
-        self.connection = xdisplay.Display(self.name)
-
-    def env(self, **extra):
-        env = dict(os.environ)
-        env["DISPLAY"] = self.name
-        env.pop("WAYLAND_DISPLAY", None)
-        env.pop("QT_QPA_PLATFORM", None)
-        env.setdefault("XDG_RUNTIME_DIR", tempfile.gettempdir())
-        env.update(extra)
-        return env
+        super().__init__()
+        try:
+            self.connection = xdisplay.Display(self.name)
+        except BaseException:
+            super().close()
+            raise
 
     def close(self):
         try:
             self.connection.close()
         except Exception:
             pass
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *args):
-        self.close()
+        super().close()
 
     # Windows.
     def find_window(self, title):
@@ -113,23 +87,19 @@ class Xvfb:
 
 
 class SharedDisplayTest(unittest.TestCase):
-    """Tests of one class sharing one Xvfb and one private XDG_RUNTIME_DIR
-    (mode 0700, as Qt wants it); env() is the environment for a program
-    on that display."""
+    """Tests of one class sharing one Xvfb (and its XDG_RUNTIME_DIR); env()
+    is the environment for a program on that display."""
 
     @classmethod
     def setUpClass(cls):
         cls.x = Xvfb()
-        cls.runtime = tempfile.TemporaryDirectory()
-        os.chmod(cls.runtime.name, 0o700)
 
     @classmethod
     def tearDownClass(cls):
         cls.x.close()
-        cls.runtime.cleanup()
 
     def env(self, **extra):
-        return self.x.env(XDG_RUNTIME_DIR=self.runtime.name, **extra)
+        return self.x.env(**extra)
 
 
 class Image:
