@@ -1,5 +1,6 @@
-"""Helpers for the window tests: a private Xvfb, finding the program's window,
-screenshots, keys and the window manager's close request.
+"""Helpers for the window tests and the icon maker: a private Xvfb with an X
+connection of its own, the program in its window, screenshots, keys and the
+window manager's close request.
 
 Every wait polls a condition against a generous deadline: the tests must hold
 on a loaded two-core machine, so nothing relies on a fixed sleep.
@@ -8,14 +9,24 @@ on a loaded two-core machine, so nothing relies on a fixed sleep.
 import os
 import subprocess
 import sys
+import tempfile
 import unittest
 
 from Xlib import X, display as xdisplay
 
-# The X helpers the window tests share with CI and the icon maker.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from xwindow import (DEADLINE, SCREEN, PrivateDisplay, close_window,  # noqa: E402,F401
                      find_window, wait_for, write_png)
+
+TITLE = "Glimra"
+# The examiner viewer's decoration around its render area, in pixels: the
+# thumbwheels and buttons left and right, the wheels' labels below.
+VIEWER_SIDE = 30
+VIEWER_BOTTOM = 30
+# The frame rate is drawn in the render area's lower left corner, within
+# this many pixels of its bottom and of its left edge.
+FRAME_RATE_HEIGHT = 40
+FRAME_RATE_WIDTH = 260
 
 
 class Xvfb(PrivateDisplay):
@@ -50,23 +61,12 @@ class Xvfb(PrivateDisplay):
         close_window(self.connection, window)
 
     def open_and_close(self, argv, env, interval=0.1):
-        """Runs argv until its "Glimra" window appears, then closes the window
-        as the window manager does. Fails if the program ends before its
-        window opens. Returns (status, stdout, stderr)."""
-        process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        try:
-            window = wait_for(lambda: process.poll() is not None or self.find_window("Glimra"),
-                              "the window", interval=interval)
-            if process.poll() is not None:
-                raise AssertionError("%s ended before its window opened" % os.path.basename(argv[0]))
-            self.close_window(window)
-            out, err = process.communicate(timeout=DEADLINE)
-        finally:
-            if process.poll() is None:
-                process.kill()
-                process.communicate()
-        return process.returncode, out, err
+        """Runs argv until its window appears, then closes the window as the
+        window manager does. Fails if the program ends before its window
+        opens. Returns (status, stdout, stderr)."""
+        program = RunningProgram(self, argv, env, interval)
+        status = program.close()
+        return status, program.out, program.err
 
     # Pixels.
     def screenshot(self, area=None):
@@ -74,8 +74,7 @@ class Xvfb(PrivateDisplay):
         x, y, w, h = area or (0, 0) + SCREEN
         root = self.connection.screen().root
         image = root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
-        data = image.data
-        return Image(w, h, data)
+        return Image(w, h, image.data)
 
     # Input, through xdotool (XTEST), as a user's keyboard would send it.
     def focus(self, window):
@@ -84,6 +83,77 @@ class Xvfb(PrivateDisplay):
 
     def key(self, name):
         subprocess.run(["xdotool", "key", name], env=self.env(), check=True, timeout=DEADLINE)
+
+
+class RunningProgram:
+    """argv on the Xvfb x with env, its window titled TITLE open: the
+    constructor waits for the window and fails if the program ends first.
+    Its standard output and error go to files, so that no full pipe can
+    stall it, and are in out and err once it has ended."""
+
+    def __init__(self, x, argv, env, interval=0.1):
+        self.x = x
+        self.name = os.path.basename(argv[0])
+        self.out = self.err = None
+        self._files = (tempfile.TemporaryFile(), tempfile.TemporaryFile())
+        self.process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=self._files[0], stderr=self._files[1])
+        try:
+            self.window = wait_for(lambda: self.process.poll() is not None or x.find_window(TITLE),
+                                   "the window titled " + TITLE, interval=interval)
+            if self.process.poll() is not None:
+                self._collect()
+                raise AssertionError("%s ended with status %d before its window opened: %r"
+                                     % (self.name, self.process.returncode, self.err))
+        except BaseException:
+            self.kill()
+            raise
+
+    def render_area(self):
+        """(x, y, w, h) of the viewer's render area on the root."""
+        x, y, w, h = self.x.geometry(self.window)
+        return (x + VIEWER_SIDE, y, w - 2 * VIEWER_SIDE, h - VIEWER_BOTTOM)
+
+    def scene_area(self):
+        """The render area above the frame rate's strip: the scene alone."""
+        x, y, w, h = self.render_area()
+        return (x, y, w, h - FRAME_RATE_HEIGHT)
+
+    def frame_rate_strip(self):
+        """The render area's lower left corner, where the frame rate is drawn."""
+        x, y, w, h = self.render_area()
+        return (x, y + h - FRAME_RATE_HEIGHT, FRAME_RATE_WIDTH, FRAME_RATE_HEIGHT)
+
+    def shot(self):
+        """A screenshot of the scene area."""
+        return self.x.screenshot(self.scene_area())
+
+    def close(self):
+        """WM_DELETE_WINDOW; returns the exit status, or raises if the program
+        does not end within the deadline."""
+        self.x.close_window(self.window)
+        try:
+            self.process.wait(timeout=DEADLINE)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise AssertionError("%s did not end within %g s of the close request"
+                                 % (self.name, DEADLINE))
+        self._collect()
+        return self.process.returncode
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self._collect()
+
+    def _collect(self):
+        if self.out is None:
+            for f in self._files:
+                f.seek(0)
+            self.out, self.err = (f.read() for f in self._files)
+            for f in self._files:
+                f.close()
 
 
 class SharedDisplayTest(unittest.TestCase):
