@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """X helpers shared by the window tests, CI and the developer scripts: a
 private Xvfb and the environment of the programs on it, polling for a
-condition, finding a top-level window by title, the window manager's close
-request, and a PNG writer.
+condition, finding a top-level window by title, and the window manager's
+close request.
 
 As a command, for shell scripts:
 
@@ -28,12 +28,10 @@ import os
 import select
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 from Xlib import X, display as xdisplay, error as xerror, protocol
 
@@ -186,21 +184,6 @@ def close_window(connection, window):
     # A round trip, not only a flush: a client that disconnected right after
     # a flush lost the request now and then on a loaded machine.
     connection.sync()
-
-
-def write_png(path, width, height, scanlines, alpha):
-    """Writes a PNG of 8-bit RGB (or RGBA with alpha) pixels; scanlines holds
-    each row's filter byte (0) and then its pixels."""
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + \
-            struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-
-    colour_type = 6 if alpha else 2
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(bytes(scanlines), 9)))
-        f.write(chunk(b"IEND", b""))
 
 
 # The commands.

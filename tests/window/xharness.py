@@ -7,16 +7,17 @@ on a loaded two-core machine, so nothing relies on a fixed sleep.
 """
 
 import os
+import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 from Xlib import X, display as xdisplay
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xwindow import (DEADLINE, SCREEN, PrivateDisplay, close_window,  # noqa: E402,F401
-                     find_window, wait_for, write_png)
+from xwindow import DEADLINE, SCREEN, PrivateDisplay, close_window, find_window, wait_for  # noqa: E402,F401
 
 TITLE = "Glimra"
 # The examiner viewer's decoration around its render area, in pixels: the
@@ -193,6 +194,7 @@ class Image:
                 yield x, y, d[i + 2], d[i + 1], d[i]
 
     def write_png(self, path):
+        """A PNG of 8-bit RGB pixels, each row after its filter byte (0)."""
         raw = bytearray()
         d = self.data
         for y in range(self.height):
@@ -201,7 +203,17 @@ class Image:
             for x in range(self.width):
                 i = row + x * 4
                 raw += bytes((d[i + 2], d[i + 1], d[i]))
-        write_png(path, self.width, self.height, raw, alpha=False)
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + \
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n")
+            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)))
+            f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
+            f.write(chunk(b"IEND", b""))
+
 
 def components(image, predicate, min_area):
     """Connected regions (4-neighbour) of pixels where predicate(r, g, b) holds,
