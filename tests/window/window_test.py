@@ -8,7 +8,6 @@ window with three generators, and fire-1.png, the default fire's render area.
 """
 
 import os
-import subprocess
 import sys
 import unittest
 
@@ -16,12 +15,6 @@ import xharness as xh
 
 QUENDAR = None
 OUTPUT = None
-
-# Margins of the viewer's decoration (the wheels and buttons around the render
-# area) and its frame-rate text at the bottom, in pixels; left out of the
-# pixel counts.
-SIDE_MARGIN = 40
-BOTTOM_MARGIN = 70
 
 
 def generator_colour(r, g, b):
@@ -73,57 +66,15 @@ def centroid(image, predicate):
     return (n, sx / n, sy / n) if n else (0, 0.0, 0.0)
 
 
-class RunningQuendar:
-    """quendar under Xvfb x with args, until close() has shut it down."""
-
-    def __init__(self, x, args, runtime, **extra_env):
-        self.x = x
-        env = x.env(XDG_RUNTIME_DIR=runtime, **extra_env)
-        self.process = subprocess.Popen([QUENDAR] + args, env=env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.window = xh.wait_for(lambda: self.process.poll() is not None
-                                  or x.find_window("Glimra"), "the window titled Glimra")
-        if self.process.poll() is not None:
-            raise AssertionError("quendar ended with %d: %r"
-                                 % (self.process.returncode, self.process.communicate()))
-
-    def render_area(self):
-        x, y, w, h = self.x.geometry(self.window)
-        return (x + SIDE_MARGIN, y, w - 2 * SIDE_MARGIN, h - BOTTOM_MARGIN)
-
-    def shot(self):
-        return self.x.screenshot(self.render_area())
-
-    def frame_rate_strip(self):
-        """The bottom-left corner of the render area, where the frame rate is drawn."""
-        x, y, w, h = self.x.geometry(self.window)
-        return (x + SIDE_MARGIN, y + h - BOTTOM_MARGIN, 260, BOTTOM_MARGIN - 30)
-
-    def close(self):
-        """WM_DELETE_WINDOW; returns the exit status, or raises if it does not end."""
-        self.x.close_window(self.window)
-        try:
-            self.process.communicate(timeout=30)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.communicate()
-            raise AssertionError("quendar did not end within 30 s of the close request")
-        return self.process.returncode
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.communicate()
-
-
 class WindowTest(unittest.TestCase):
     def setUp(self):
         self.x = xh.Xvfb()
         self.addCleanup(self.x.close)
-        self.runtime = xh.private_runtime_dir(self)
 
     def start(self, args, **extra_env):
-        running = RunningQuendar(self.x, args, self.runtime, **extra_env)
+        """quendar with args on this test's Xvfb, its window open; the
+        screenshots leave out the viewer's decoration and its frame rate."""
+        running = xh.RunningProgram(self.x, [QUENDAR] + args, self.x.env(**extra_env))
         self.addCleanup(running.kill)
         return running
 
