@@ -1,12 +1,14 @@
 #include "app/Viewer.h"
 
+#include "app/DevicePixelViewer.h"
+
 #include <Inventor/C/tidbits.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/nodes/SoNode.h>
 
 toolkit::ExaminerViewer *createViewer(toolkit::Window mainWindow, SoNode *root) {
     toolkit::ExaminerViewer *viewer =
-        new toolkit::ExaminerViewer(mainWindow, nullptr, TRUE, toolkit::kBuildAll, toolkit::kBrowser);
+        new DevicePixelViewer(mainWindow, nullptr, TRUE, toolkit::kBuildAll, toolkit::kBrowser);
     viewer->setSceneGraph(root);
     viewer->setTitle("Glimra");
     viewer->setTransparencyType(SoGLRenderAction::SORTED_OBJECT_ADD);
