@@ -37,14 +37,14 @@ def wait_for(condition, what, deadline=DEADLINE, interval=0.1):
         time.sleep(interval)
 
 
-def start_xvfb(deadline=DEADLINE):
-    """An Xvfb of SCREEN's size on a free display number, which Xvfb itself
-    picks and writes once it accepts clients (-displayfd). Returns
-    (process, display name)."""
+def start_xvfb(deadline=DEADLINE, screen=SCREEN):
+    """An Xvfb of screen's size (width, height in pixels) on a free display
+    number, which Xvfb itself picks and writes once it accepts clients
+    (-displayfd). Returns (process, display name)."""
     read_fd, write_fd = os.pipe()
     process = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-         "%dx%dx24" % SCREEN, "-nolisten", "tcp", "+extension", "GLX"],
+         "%dx%dx24" % screen, "-nolisten", "tcp", "+extension", "GLX"],
         pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_fd)
     number = b""

@@ -19,6 +19,11 @@ from xwindow import (DEADLINE, SCREEN, close_window, find_window,  # noqa: E402,
                      start_xvfb, wait_for, write_png)
 
 
+# The variables by which Qt scales its windows.
+QT_SCALING = ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+              "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO", "QT_SCALE_FACTOR_ROUNDING_POLICY")
+
+
 def private_runtime_dir(test):
     """A private XDG_RUNTIME_DIR (mode 0700, as Qt wants it) for one test,
     removed when the test ends. Returns its path."""
@@ -29,10 +34,12 @@ def private_runtime_dir(test):
 
 
 class Xvfb:
-    """An X server of its own on a free display number (-displayfd)."""
+    """An X server of its own on a free display number (-displayfd), its
+    screen screen pixels large (width, height)."""
 
-    def __init__(self):
-        self.process, self.name = start_xvfb()
+    def __init__(self, screen=SCREEN):
+        self.screen = screen
+        self.process, self.name = start_xvfb(screen=screen)
         self.connection = xdisplay.Display(self.name)
 
     def env(self, **extra):
@@ -40,6 +47,9 @@ class Xvfb:
         env["DISPLAY"] = self.name
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("QT_QPA_PLATFORM", None)
+        # Qt's scale factor is 1 unless a test sets one.
+        for name in QT_SCALING:
+            env.pop(name, None)
         env.setdefault("XDG_RUNTIME_DIR", tempfile.gettempdir())
         env.update(extra)
         return env
@@ -75,6 +85,26 @@ class Xvfb:
     def close_window(self, window):
         close_window(self.connection, window)
 
+    def gl_view(self, window):
+        """The GL window within window: the largest window without children.
+        Returns (frame, size): frame, its parent's area on the root, which
+        shows it, as (x, y, width, height); size, the GL window's own
+        (width, height)."""
+        best = None
+        stack = [window]
+        while stack:
+            parent = stack.pop()
+            for child in parent.query_tree().children:
+                if child.query_tree().children:
+                    stack.append(child)
+                    continue
+                g = child.get_geometry()
+                if best is None or g.width * g.height > best[0] * best[1]:
+                    best = (g.width, g.height, parent)
+        if best is None:
+            raise AssertionError("no GL window in the window")
+        return self.geometry(best[2]), best[:2]
+
     def open_and_close(self, argv, env, interval=0.1):
         """Runs argv until its "Glimra" window appears, then closes the window
         as the window manager does. Fails if the program ends before its
@@ -97,7 +127,7 @@ class Xvfb:
     # Pixels.
     def screenshot(self, area=None):
         """Image of area (x, y, w, h; default the screen) as rows of (r, g, b)."""
-        x, y, w, h = area or (0, 0) + SCREEN
+        x, y, w, h = area or (0, 0) + self.screen
         root = self.connection.screen().root
         image = root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
         data = image.data
@@ -110,6 +140,15 @@ class Xvfb:
 
     def key(self, name):
         subprocess.run(["xdotool", "key", name], env=self.env(), check=True, timeout=DEADLINE)
+
+    def drag(self, button, start, end):
+        """Presses button (1 left, 2 middle, 3 right) at start, moves the
+        pointer to end and lets go; points (x, y) on the root."""
+        subprocess.run(["xdotool", "mousemove", "--sync", str(start[0]), str(start[1]),
+                        "mousedown", str(button),
+                        "mousemove", "--sync", str(end[0]), str(end[1]),
+                        "mouseup", str(button)],
+                       env=self.env(), check=True, timeout=DEADLINE)
 
 
 class SharedDisplayTest(unittest.TestCase):
