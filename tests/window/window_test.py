@@ -283,8 +283,8 @@ class ScaleTest(unittest.TestCase):
     """The default fire at Qt's scale factors against the same at a factor of
     1, on a screen with room for the window at each: the GL window fills its
     room, the fire takes the same share and place of the view, the frame rate
-    is about as large, and a drag in viewing mode moves the view with the
-    pointer."""
+    is about as large, a drag in viewing mode moves the view with the
+    pointer, and the GL window follows when the window is made smaller."""
 
     def setUp(self):
         self.x = xh.Xvfb(screen=SCALE_SCREEN)
@@ -325,6 +325,16 @@ class ScaleTest(unittest.TestCase):
                                 for _ in range(3)])
         # Across: the centre; down: the fire's foot, steadier than its tips.
         shift = ((after.cx - shape.cx) / PAN[0], (after.y90 - shape.y90) / PAN[1])
+
+        # A smaller window: the GL window follows its place.
+        _, _, ww, wh = x.geometry(quendar.window)
+        x.resize(quendar.window, ww * 3 // 4, wh * 3 // 4)
+
+        def refitted():
+            now, now_size = x.gl_view(quendar.window)
+            return now[2] < vw and now[2:] == now_size
+
+        xh.wait_for(refitted, "the GL window to fill a smaller window")
         self.assertEqual(quendar.close(), 0)
         return size, (vw, vh), shape, text, shift
 

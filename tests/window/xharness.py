@@ -141,6 +141,11 @@ class Xvfb:
     def key(self, name):
         subprocess.run(["xdotool", "key", name], env=self.env(), check=True, timeout=DEADLINE)
 
+    def resize(self, window, width, height):
+        """Resizes window as a window manager would, to width x height pixels."""
+        subprocess.run(["xdotool", "windowsize", "--sync", str(window.id), str(width), str(height)],
+                       env=self.env(), check=True, timeout=DEADLINE)
+
     def drag(self, button, start, end):
         """Presses button (1 left, 2 middle, 3 right) at start, moves the
         pointer to end and lets go; points (x, y) on the root."""
