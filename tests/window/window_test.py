@@ -38,9 +38,9 @@ FACTORS = (("QT_SCALE_FACTOR", "1.5"), ("QT_SCALE_FACTOR", "2"),
            ("QT_SCALE_FACTOR", "2.5"))
 
 # The examiner's pan, dragged with the middle button in viewing mode, as
-# fractions of the view's width and height: left and down, the fire staying
-# in view.
-PAN = (-0.2, 0.1)
+# fractions of the view's width and height: right and down, the fire staying
+# in view and clear of the frame rate's corner.
+PAN = (0.2, 0.1)
 
 
 def generator_colour(r, g, b):
@@ -319,7 +319,7 @@ class ScaleTest(unittest.TestCase):
 
         def panned():
             now = FireShape.of(x.screenshot(view))
-            return now if now is not None and now.cx < shape.cx + PAN[0] / 2 else None
+            return now if now is not None and (now.cx - shape.cx) / PAN[0] > 0.5 else None
 
         after = FireShape.mean([xh.wait_for(panned, "the fire to follow the pointer")
                                 for _ in range(3)])
