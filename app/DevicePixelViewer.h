@@ -27,7 +27,9 @@
 // - every mouse, wheel and key event carries the pointer's position in those
 //   device pixels, from Qt's exact position, origin at the lower left;
 // - the popup menu opens at the pointer;
-// - the frame-rate text is magnified by the factor rounded to a whole number.
+// - the frame-rate text is magnified by the factor rounded to a whole number,
+//   with the corner of the view it stands in (204x24 device pixels, where
+//   the fire seldom reaches).
 // At a factor of 1 every result equals SoQt's own: the same frames, byte for
 // byte.
 
