@@ -7,13 +7,15 @@
 #define QT_NO_EMIT   // Qt's emit macro would clash with plain identifiers
 #endif
 
+#include "app/soqt/DevicePixelViewer.h"
+
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
 
 namespace toolkit {
 
 using Window = QWidget *;   // owned by the toolkit, lives until the process ends
-using ExaminerViewer = SoQtExaminerViewer;
+using ExaminerViewer = DevicePixelViewer;   // SoQt's, right at every scale factor
 constexpr SoQtFullViewer::BuildFlag kBuildAll = SoQtFullViewer::BUILD_ALL;   // decoration and popup menu
 constexpr SoQtViewer::Type kBrowser = SoQtViewer::BROWSER;
 constexpr char kClassName[] = "SoQt";

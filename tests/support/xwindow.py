@@ -120,6 +120,12 @@ def stop_xvfb(process):
         process.wait()
 
 
+# The variables by which Qt scales its windows: a program on a private
+# display runs at scale 1 unless its caller sets one.
+QT_SCALING = ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+              "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO", "QT_SCALE_FACTOR_ROUNDING_POLICY")
+
+
 class PrivateDisplay:
     """A private Xvfb and a private XDG_RUNTIME_DIR (mode 0700, as Qt wants
     it) for the programs on it; env() is their environment. close(), or the
@@ -136,10 +142,13 @@ class PrivateDisplay:
 
     def env(self, **extra):
         """os.environ for a program on this display, with extra on top. Qt
-        asks for its X11 platform where neither variable points it elsewhere."""
+        asks for its X11 platform where neither variable points it elsewhere,
+        at scale 1 unless extra sets a scale factor."""
         env = dict(os.environ)
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("QT_QPA_PLATFORM", None)
+        for name in QT_SCALING:
+            env.pop(name, None)
         env["DISPLAY"] = self.name
         env["XDG_RUNTIME_DIR"] = self.runtime
         env.update(extra)

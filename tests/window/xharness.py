@@ -31,10 +31,12 @@ FRAME_RATE_WIDTH = 260
 
 
 class Xvfb(PrivateDisplay):
-    """A private Xvfb (see PrivateDisplay) and an X connection to it."""
+    """A private Xvfb (see PrivateDisplay), its screen screen pixels large
+    (width, height), and an X connection to it."""
 
-    def __init__(self):
-        super().__init__()
+    def __init__(self, screen=SCREEN):
+        super().__init__(screen)
+        self.screen = screen
         try:
             self.connection = xdisplay.Display(self.name)
         except BaseException:
@@ -61,6 +63,26 @@ class Xvfb(PrivateDisplay):
     def close_window(self, window):
         close_window(self.connection, window)
 
+    def gl_view(self, window):
+        """The GL window within window: the largest window without children.
+        Returns (frame, size): frame, its parent's area on the root, which
+        shows it, as (x, y, width, height); size, the GL window's own
+        (width, height)."""
+        best = None
+        stack = [window]
+        while stack:
+            parent = stack.pop()
+            for child in parent.query_tree().children:
+                if child.query_tree().children:
+                    stack.append(child)
+                    continue
+                g = child.get_geometry()
+                if best is None or g.width * g.height > best[0] * best[1]:
+                    best = (g.width, g.height, parent)
+        if best is None:
+            raise AssertionError("no GL window in the window")
+        return self.geometry(best[2]), best[:2]
+
     def open_and_close(self, argv, env, interval=0.1):
         """Runs argv until its window appears, then closes the window as the
         window manager does. Fails if the program ends before its window
@@ -72,7 +94,7 @@ class Xvfb(PrivateDisplay):
     # Pixels.
     def screenshot(self, area=None):
         """Image of area (x, y, w, h; default the screen) as rows of (r, g, b)."""
-        x, y, w, h = area or (0, 0) + SCREEN
+        x, y, w, h = area or (0, 0) + self.screen
         root = self.connection.screen().root
         image = root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
         return Image(w, h, image.data)
@@ -84,6 +106,20 @@ class Xvfb(PrivateDisplay):
 
     def key(self, name):
         subprocess.run(["xdotool", "key", name], env=self.env(), check=True, timeout=DEADLINE)
+
+    def resize(self, window, width, height):
+        """Resizes window as a window manager would, to width x height pixels."""
+        subprocess.run(["xdotool", "windowsize", "--sync", str(window.id), str(width), str(height)],
+                       env=self.env(), check=True, timeout=DEADLINE)
+
+    def drag(self, button, start, end):
+        """Presses button (1 left, 2 middle, 3 right) at start, moves the
+        pointer to end and lets go; points (x, y) on the root."""
+        subprocess.run(["xdotool", "mousemove", "--sync", str(start[0]), str(start[1]),
+                        "mousedown", str(button),
+                        "mousemove", "--sync", str(end[0]), str(end[1]),
+                        "mouseup", str(button)],
+                       env=self.env(), check=True, timeout=DEADLINE)
 
 
 class RunningProgram:
