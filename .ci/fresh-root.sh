@@ -10,7 +10,8 @@
 # run: CMD in DIR/root/quendar under bwrap, as root with every capability:
 # DIR as /, a proc, dev (pseudo-terminals, shared memory) and PID namespace
 # of its own, the host's sys (read-only), network, IPC and resolv.conf, each
-# --bind, and only HOME, PATH, TERM and the --env pairs in its environment.
+# --bind, and only HOME, PATH, TERM and the --env pairs in its environment
+# (and no_new_privs: set-uid programs such as sudo do not work there).
 # It exits with CMD's status (128+N for signal N) once every process in the
 # root has ended; no mount of it is ever seen outside. SIGINT and SIGTERM
 # reach CMD through the process group (Ctrl-C, timeout); SIGKILL or SIGHUP of
