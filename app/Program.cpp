@@ -4,6 +4,7 @@
 #include "app/Constants.h"
 #include "app/Keyboard.h"
 #include "app/ParticlePass.h"
+#include "app/StartupProgress.h"
 #include "app/Viewer.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Step.h"
@@ -46,12 +47,23 @@ int runProgram(int argc, char **argv, const ProgramHooks *hooks) {
     // 3. The command line; then the particle system, the generators, the
     //    particle scene, every particle emitted with its nodes, and the
     //    warm-up: the particles become active ten at a time, one step each.
+    //    A long warm-up shows its progress, and the user may cancel it: the
+    //    program then ends as when its window is closed.
     const CommandLine commandLine = readCommandLine(argc, argv);
     if (commandLine.help) exitWithHelp();
     if (commandLine.usage) exitWithUsage();
     WarmUpHook warmUpHook{hooks->data, hooks->warmUp};
+    StartupProgress progress = newStartupProgress(commandLine.numParticles);
+    const WarmUpObserver progressObserver{&progress, onStartupPass};
     const FireStatus status = startFire(fire, commandLine.numGenerators, commandLine.numParticles,
-                                        FireStage::warmedUp, hooks->warmUp != nullptr ? &warmUpHook : nullptr);
+                                        FireStage::warmedUp, hooks->warmUp != nullptr ? &warmUpHook : nullptr,
+                                        &progressObserver);
+    endStartupProgress(progress, status == FireStatus::started);
+    if (status == FireStatus::cancelled) {   // no viewer yet: step 10 is root alone
+        fire.root->unref();
+        fire.root = nullptr;
+        return 0;
+    }
     if (status == FireStatus::noMemory) {
         std::fprintf(stderr, "quendar: not enough memory for %d particles\n", commandLine.numParticles);
         return 1;
