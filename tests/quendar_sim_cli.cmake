@@ -1,25 +1,26 @@
 # The headless tool's command line: bad input gets a one-line usage on
-# standard error, nothing on standard output, and status 2.
+# standard error, nothing on standard output, and status 2. A case's
+# arguments are separated by | (a ; would split it into cases of one
+# argument each).
 set(bad_command_lines
   ""
   "1"
-  "1;400"
-  "1;400;0;9"
-  "0;400;0"
-  "4;400;0"
-  "1;299;0"
-  "1;400;-1"
-  "-1;400;0"
-  "+1;400;0"
-  " 1;400;0"
-  "1x;400;0"
-  "1;4e2;0"
-  "1;400;0.5"
-  "1;99999999999;0"
-  "1;400;2147483648"
-  "a;b;c")
-foreach(args IN LISTS bad_command_lines)
-  string(REPLACE ";" "|" shown "${args}")
+  "1|400"
+  "1|400|0|9"
+  "0|400|0"
+  "4|400|0"
+  "1|299|0"
+  "1|400|-1"
+  "-1|400|0"
+  "+1|400|0"
+  " 1|400|0"
+  "1x|400|0"
+  "1|4e2|0"
+  "1|400|0.5"
+  "1|99999999999|0"
+  "1|400|2147483648"
+  "a|b|c")
+foreach(shown IN LISTS bad_command_lines)
   string(REPLACE "|" ";" argv "${shown}")
   execute_process(COMMAND ${SIM} ${argv}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
