@@ -31,10 +31,12 @@ int runProgram(int argc, char **argv, const ProgramHooks *hooks) {
     if (hooks == nullptr) hooks = &none;
 
     // Initialise.
-    // 0. A request for help needs no window: answered before the toolkit
-    //    starts, so that it works without a display too. Step 3 answers it
-    //    when the toolkit's own options came first.
-    if (readCommandLine(argc, argv).help) exitWithHelp();
+    // 0. A request for help or the version needs no window: answered before
+    //    the toolkit starts, so that it works without a display too. Step 3
+    //    answers it when the toolkit's own options came first.
+    const CommandLine early = readCommandLine(argc, argv);
+    if (early.help) exitWithHelp();
+    if (early.version) exitWithVersion();
 
     // 1. The toolkit first: it takes its own options (-display ...) out of
     //    argc and argv before the command line is looked at.
@@ -51,6 +53,7 @@ int runProgram(int argc, char **argv, const ProgramHooks *hooks) {
     //    program then ends as when its window is closed.
     const CommandLine commandLine = readCommandLine(argc, argv);
     if (commandLine.help) exitWithHelp();
+    if (commandLine.version) exitWithVersion();
     if (commandLine.usage) exitWithUsage();
     WarmUpHook warmUpHook{hooks->data, hooks->warmUp};
     StartupProgress progress = newStartupProgress(commandLine.numParticles);

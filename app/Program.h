@@ -31,6 +31,7 @@ struct ProgramHooks {
 // cancelled the start-up in its progress window, 1 when the particles do not
 // fit in memory. Ends the process itself with status 1 without a display (or
 // when it is lost while the progress window is open), with status 0 after the
-// usage text asked for with --help or -h, and with status 2 after the usage
-// text for any other command line it cannot use.
+// usage text asked for with --help or -h or the version asked for with
+// --version, and with status 2 after the usage text for any other command line
+// it cannot use.
 int runProgram(int argc, char **argv, const ProgramHooks *hooks);

@@ -1,5 +1,5 @@
 // quendar-sim G N STEPS: the fire's start-up and STEPS timer steps without a
-// window, then one line per particle:
+// window, then one line per particle (quendar-sim --version: its version):
 //   index px py pz vx vy vz fx fy fz mass lifetime
 // each float with %.9g, which round-trips it. This output is a contract for
 // checking exactness: keep it stable. A long run shows its progress on
@@ -10,6 +10,7 @@
 #include "startup/ProgressLine.h"
 #include "startup/ProgressMeter.h"
 #include "startup/Startup.h"
+#include "startup/Version.h"
 #include "programs/SimArguments.h"
 
 #include <Inventor/SoDB.h>
@@ -42,6 +43,10 @@ bool onWarmUpPass(void *data, const WarmUpProgress &warmUp) {
 int main(int argc, char **argv) {
     // Initialise.
     const SimArguments args = parseSimArguments(argc, argv);
+    if (args.version) {
+        std::printf("quendar %s\n", kQuendarVersion);
+        return 0;
+    }
     if (!args.valid) {
         std::fputs(kSimUsage, stderr);
         return 2;
