@@ -37,9 +37,10 @@
 //                               dead to the user.
 //   closeProgress()             closes the window; nothing when none is open
 //
-// While the window is open, a lost display (the X server gone) ends the
-// process at once with status 1 and one line on standard error, running no
-// destructors: the toolkit cannot go on without it.
+// While the window is open, a lost display (an X server that went away; a
+// binding without one has nothing to do here) ends the process at once with
+// status 1 and one line on standard error, "quendar: lost the connection to
+// ...", running no destructors: the toolkit cannot go on without it.
 //
 // The binding's own header is included here and nowhere else.
 
