@@ -42,4 +42,14 @@ void close(Window window);
 // own redraw.
 void makeCurrent(ExaminerViewer *viewer);
 
+// The progress window of a long start-up, a QProgressDialog of its own (no
+// parent, not modal). Each call handles the events that wait with
+// QCoreApplication::processEvents. From startProgress to closeProgress a
+// message handler of Qt's turns the X connection's loss into one line and
+// status 1 (Qt's own way is its warning, then exit(1) with every destructor
+// run against the broken connection).
+void startProgress(const char *title, const char *text);
+bool updateProgress(double fraction);   // false once cancelled
+void closeProgress();
+
 }  // namespace toolkit

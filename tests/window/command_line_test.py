@@ -2,7 +2,7 @@
 toolkit starts before the arguments are read, so even a usage case needs a
 display. A request for help is the exception: it is answered first.
 
-usage: command_line_test.py PATH_TO_QUENDAR
+usage: command_line_test.py PATH_TO_QUENDAR VERSION
 """
 
 import os
@@ -13,6 +13,7 @@ import unittest
 import xharness as xh
 
 QUENDAR = None
+VERSION = None
 USAGE = (b"Usage: quendar.exe [num_of_generators] [num_of_particles]\n"
          b"1 <= num_of_generators <= 3; num_of_particles >= 300")
 
@@ -41,8 +42,11 @@ class CommandLineTest(xh.SharedDisplayTest):
             ["-2147483648", "500"],
             ["99999999999999999999", "500"],
             ["3", "-99999999999999999999"],
-            # Near a request for help, but none.
+            # Near a request for help or the version, but none.
             ["--help", "x"],
+            ["--version", "x"],
+            ["-v"],
+            ["--Version"],
             ["-h", "300"],
             ["-help"],
             ["--h"],
@@ -67,6 +71,20 @@ class CommandLineTest(xh.SharedDisplayTest):
             with self.subTest(args=args, env=extra):
                 result = self.run_quendar(args, env=self.env(**extra))
                 self.assertEqual(result.stdout, USAGE)
+                self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_version_prints_quendar_and_its_version_and_exits_0_with_or_without_a_display(self):
+        cases = [
+            (["--version"], {}),
+            (["--version"], {"DISPLAY": ""}),
+            (["--version"], {"DISPLAY": ":9999"}),
+            # After the toolkit's own option is taken out.
+            (["-display", self.x.name, "--version"], {"DISPLAY": ""}),
+        ]
+        for args, extra in cases:
+            with self.subTest(args=args, env=extra):
+                result = self.run_quendar(args, env=self.env(**extra))
+                self.assertEqual(result.stdout, b"quendar %s\n" % VERSION.encode())
                 self.assertEqual(result.returncode, 0, result.stderr)
 
     def test_accepted_command_lines_open_the_window_and_close_with_0(self):
@@ -115,4 +133,5 @@ class CommandLineTest(xh.SharedDisplayTest):
 
 if __name__ == "__main__":
     QUENDAR = os.path.abspath(sys.argv.pop(1))
+    VERSION = sys.argv.pop(1)
     unittest.main(verbosity=2)
