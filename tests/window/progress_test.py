@@ -32,10 +32,9 @@ class ProgressTest(unittest.TestCase):
     def setUp(self):
         self.x = xh.Xvfb()
         self.addCleanup(self.x.close)
-        self.runtime = xh.private_runtime_dir(self)
 
     def start(self, particles, stderr=subprocess.PIPE, cwd=None):
-        process = subprocess.Popen([QUENDAR, "3", particles], env=self.x.env(XDG_RUNTIME_DIR=self.runtime),
+        process = subprocess.Popen([QUENDAR, "3", particles], env=self.x.env(),
                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=stderr,
                                    cwd=cwd)
 
