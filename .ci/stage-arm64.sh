@@ -36,22 +36,21 @@ if [ "${1:-}" = inside ]; then
   grep -E "newly installed|^Need to get" /root/apt.log || true
   elapsed "packages installed"
 
-  cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build build-arm64 -j"$jobs"
+  cmake --preset arm64
+  cmake --build --preset arm64 -j"$jobs"
   elapsed "built"
 
   aarch64-linux-gnu-readelf -h build-arm64/programs/quendar-sim | grep Machine
   qemu-aarch64 --version | sed -n 1p
   # The exactness table's commands, to show that they run under the emulator.
   ctest --test-dir build-arm64 -N -V -R sha256 | grep "Test command"
-  ctest --test-dir build-arm64 --output-on-failure -j"$jobs"
+  ctest --preset arm64 -j"$jobs"
   elapsed "tests passed"
   exit 0
 fi
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "stage-arm64.sh: run as root (a root of its own: debootstrap, mounts, chroot)" >&2
+  echo "stage-arm64.sh: run as root (a root of its own: .ci/fresh-root.sh)" >&2
   exit 2
 fi
 # Under CI_WORK when .ci/run gives one: its end removes whatever is left there.

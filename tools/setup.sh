@@ -75,15 +75,15 @@ fi
 
 case "$mode" in
   run)
-    # The program alone: no tests, no benchmarks.
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDAR_BUILD_TESTS=OFF
-    cmake --build build -j"$jobs" --target quendar
-    exec ./build/programs/quendar "$@"
+    # The programs alone, with their manual pages: no tests, no benchmarks.
+    cmake --preset release
+    cmake --build --preset release -j"$jobs"
+    exec ./build-release/programs/quendar "$@"
     ;;
   test)
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDAR_BUILD_TESTS=ON -DQUENDAR_LONG_CHECKS=ON
-    cmake --build build -j"$jobs"
-    ctest --test-dir build --output-on-failure -j"$jobs"
+    cmake --preset default
+    cmake --build --preset default -j"$jobs"
+    ctest --preset default -j"$jobs"
     # Then the long and the hostile runs, each in its own build directory.
     bash tests/soak/run.sh                # build-soak: 200,000 and 20,000 steps
     bash tests/sanitizer/run.sh           # build-asan: the whole suite under ASan and UBSan

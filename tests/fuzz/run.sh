@@ -13,15 +13,13 @@ seconds=${1:-60}
 shift || true
 out=build-fuzz
 jobs=$(nproc 2>/dev/null || echo 2)
-cxx=${CXX_FUZZ:-clang++-14}
-command -v "$cxx" >/dev/null || cxx=clang++
 
 targets=(grid_fuzz step_fuzz sim_args_fuzz cli_fuzz)
 [ $# -eq 0 ] || targets=("$@")
 
 echo "== building ${targets[*]}"
-cmake -S . -B "$out" -DCMAKE_CXX_COMPILER="$cxx" -DQUENDAR_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$out" -j"$jobs" --target "${targets[@]}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$jobs" --target "${targets[@]}"
 
 mkdir -p "$out/artifacts"
 . tests/sanitizer/symbolizer.sh

@@ -7,6 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake -S . -B build-soak -DQUENDAR_SOAK=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build-soak -j"$jobs" --target quendar_soak_tests
-ctest --test-dir build-soak --output-on-failure -V -j"$jobs" -L soak
+cmake --preset soak
+cmake --build --preset soak -j"$jobs"
+ctest --preset soak -j"$jobs"
