@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Helpers for .ci/run and its stages (sourced, never run): host packages, a
-# host X server, a program's window opened and closed in a fresh root, and
-# the wall time of each phase.
+# program's window opened and closed in a fresh root on a private X server of
+# the host, and the wall time of each phase.
 
 CI_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -17,67 +17,56 @@ ci_install() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# start_xvfb: an Xvfb of the caller's own on a free display number, which
-# Xvfb itself chooses and writes once it accepts clients (-displayfd).
-# Exports DISPLAY; stop_xvfb ends it.
-XVFB_PID=
-start_xvfb() {
-  local fifo number=
-  fifo=$(mktemp -u "${TMPDIR:-/tmp}/ci-xvfb.XXXXXX")
-  mkfifo -m 600 "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp +extension GLX \
-    3>"$fifo" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  # Ends at the number, or at end of file if Xvfb dies first.
-  read -r -t 300 number <"$fifo" || true
-  rm -f "$fifo"
-  if [ -z "$number" ]; then
-    echo "ci: Xvfb did not start" >&2
-    stop_xvfb
-    return 1
-  fi
-  export DISPLAY=:$number
-  echo "ci: Xvfb on $DISPLAY (pid $XVFB_PID)"
-}
-
-stop_xvfb() {
-  if [ -n "$XVFB_PID" ]; then
-    kill "$XVFB_PID" 2>/dev/null || true
-    wait "$XVFB_PID" 2>/dev/null || true
-    XVFB_PID=
-  fi
-}
+# The X helpers of the window tests, as a command: a private Xvfb around a
+# command (with-xvfb) and the close request to a window (close-window).
+XWINDOW=$(dirname "$CI_DIR")/tests/support/xwindow.py
 
 # run_and_close_window ROOT DEADLINE COMMAND...: runs COMMAND in the fresh
-# root ROOT with its window on an Xvfb of the host's own; once a window
+# root ROOT with its window on a private Xvfb of the host; once a window
 # titled "Glimra" appears, closes it the way a window manager does, and
 # requires COMMAND to end with status 0 then. DEADLINE, in seconds, bounds
 # the whole. The caller's EXIT trap calls stop_window_run.
 WINDOW_RUN_PID=
 run_and_close_window() {
-  local root=$1 deadline=$2
+  local status=0
+  # with-xvfb stops its Xvfb on every way out; the run itself needs
+  # DISPLAY, which only a shell under it knows.
+  # shellcheck disable=SC2016
+  /usr/bin/python3 "$XWINDOW" with-xvfb -- bash -c '. "$0" && window_run "$@"' "$CI_DIR/lib.sh" "$@" &
+  WINDOW_RUN_PID=$!
+  wait "$WINDOW_RUN_PID" || status=$?
+  WINDOW_RUN_PID=
+  return "$status"
+}
+
+# window_run ROOT DEADLINE COMMAND...: run_and_close_window's work, on
+# $DISPLAY. A TERM or INT (which with-xvfb passes on) ends both runs first.
+window_run() {
+  local root=$1 deadline=$2 run_pid close_pid first='' status=0
   shift 2
-  start_xvfb || return 1
+  trap 'kill "$run_pid" "$close_pid" 2>/dev/null; wait; exit 143' TERM
+  trap 'kill "$run_pid" "$close_pid" 2>/dev/null; wait; exit 130' INT
+  echo "ci: Xvfb on $DISPLAY"
   timeout --kill-after=60 "$deadline" "$CI_DIR/fresh-root.sh" run "$root" \
     --bind /tmp/.X11-unix:/tmp/.X11-unix --env "DISPLAY=$DISPLAY" -- "$@" &
-  WINDOW_RUN_PID=$!
-  /usr/bin/python3 "$CI_DIR/close-window.py" Glimra "$deadline" &
-  local close_pid=$! first='' status=0
-  wait -n -p first "$WINDOW_RUN_PID" "$close_pid" || status=$?
+  run_pid=$!
+  /usr/bin/python3 "$XWINDOW" close-window Glimra "$deadline" &
+  close_pid=$!
+  wait -n -p first "$run_pid" "$close_pid" || status=$?
   if [ "$first" != "$close_pid" ]; then
-    WINDOW_RUN_PID=
     kill "$close_pid" 2>/dev/null || true
+    wait "$close_pid" 2>/dev/null || true
     echo "ci: $* ended (status $status) before its window was closed" >&2
     return 1
   fi
   if [ "$status" -ne 0 ]; then
+    kill "$run_pid" 2>/dev/null || true
+    wait "$run_pid" 2>/dev/null || true
     echo "ci: no window titled Glimra within $deadline s" >&2
     return 1
   fi
   status=0
-  wait "$WINDOW_RUN_PID" || status=$?
-  WINDOW_RUN_PID=
-  stop_xvfb
+  wait "$run_pid" || status=$?
   if [ "$status" -ne 0 ]; then
     echo "ci: $* ended with status $status after its window was closed; 0 expected" >&2
     return 1
@@ -92,7 +81,6 @@ stop_window_run() {
     wait "$WINDOW_RUN_PID" 2>/dev/null || true
     WINDOW_RUN_PID=
   fi
-  stop_xvfb
 }
 
 # phase NAME COMMAND...: runs COMMAND as one timed phase and prints its wall

@@ -50,7 +50,7 @@ if [ "${1:-}" = inside ]; then
 fi
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "stage-arm64.sh: run as root (a root of its own: debootstrap, mounts, chroot)" >&2
+  echo "stage-arm64.sh: run as root (a root of its own: .ci/fresh-root.sh)" >&2
   exit 2
 fi
 # Under CI_WORK when .ci/run gives one: its end removes whatever is left there.

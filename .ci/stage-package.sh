@@ -2,11 +2,15 @@
 # CI stage: the Debian package, made and then tried as a user gets it.
 #   .ci/stage-package.sh BUILT_ROOT
 # BUILT_ROOT is the fresh root in which the README's test command has built
-# the tree (/root/quendar/build, RelWithDebInfo). There: install what cpack
-# needs, make the package, and run the build's own quendar-sim for reference.
+# and tested the tree (/root/quendar/build, RelWithDebInfo). There: install
+# what cpack and lintian need, build the programs again with Debian's
+# hardening (/root/quendar/build-release, -DQUENDAR_HARDENING=ON), make the
+# package from that build, require lintian to find no error and no warning in
+# it, and run the tested build's quendar-sim for reference.
 # Then, in a second fresh root that gets nothing but the package (apt-get
 # install ./quendar_*.deb), check that
-#   - quendar-sim 1 400 10 prints the build's 400 lines, byte for byte;
+#   - quendar-sim 1 400 10 prints the tested build's 400 lines, byte for byte
+#     (the hardening changes no output);
 #   - /usr/bin/quendar opens its window "Glimra" on an X server of the host
 #     and exits 0 when the window manager's close request comes;
 #   - man quendar and man quendar-sim render without a warning;
@@ -23,6 +27,7 @@ fresh=$here/fresh-root.sh
 [ $# -eq 1 ] || { echo "usage: .ci/stage-package.sh BUILT_ROOT" >&2; exit 2; }
 built=$1
 build=$built/root/quendar/build
+release=$built/root/quendar/build-release
 out=$repo/build-package
 # Seconds to wait for the installed program's window: a loaded 2-core machine
 # starting Qt and Mesa's software GL in a root it has never run in.
@@ -43,18 +48,25 @@ started=$SECONDS
 progress() { echo "== package [$((SECONDS - started)) s]: $*"; }
 fail() { echo "PACKAGE FAILED: $*" >&2; exit 1; }
 
-progress "making the package in the built root"
+progress "making the package in the built root, from a hardened build of the programs"
 "$fresh" run "$built" --env DEBIAN_FRONTEND=noninteractive -- \
-  sh -c 'apt-get update -q && apt-get install -y -q --no-install-recommends dpkg-dev file'
-rm -f "$build"/quendar_*.deb
-"$fresh" run "$built" -- sh -c 'cd build && cpack -G DEB'
+  sh -c 'apt-get update -q && apt-get install -y -q --no-install-recommends dpkg-dev file lintian'
+"$fresh" run "$built" -- sh -c 'cmake --preset release && cmake --build --preset release -j2'
+rm -f "$release"/quendar_*.deb
+"$fresh" run "$built" -- sh -c 'cd build-release && cpack -G DEB'
 "$fresh" run "$built" -- sh -c 'build/programs/quendar-sim 1 400 10 > build/quendar-sim-1-400-10.txt'
-debs=("$build"/quendar_*_amd64.deb)
+debs=("$release"/quendar_*_amd64.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single quendar_*_amd64.deb"
 deb=$(basename "${debs[0]}")
 mkdir -p "$out"
 cp "${debs[0]}" "$out/"
 dpkg-deb --info "$out/$deb" | sed 's/^/    /'
+
+progress "lintian on $deb: no error, no warning"
+# For the log every tag, the notes (I:) too, each explained; only errors and
+# warnings fail the stage.
+"$fresh" run "$built" -- sh -c "lintian --info --display-info --fail-on error,warning build-release/$deb" ||
+  fail "lintian finds errors or warnings in $deb"
 
 progress "installing $deb alone in a second fresh root"
 "$fresh" create "$second"

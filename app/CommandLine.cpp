@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "startup/Startup.h"
+#include "startup/Version.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,11 +50,15 @@ int32_t readNumber(const char *text) {
 }
 
 CommandLine readCommandLine(int argc, const char *const *argv) {
-    CommandLine result{false, false, kDefaultGenerators, kDefaultParticles};
+    CommandLine result{false, false, false, kDefaultGenerators, kDefaultParticles};
     if (argc == 1) return result;
     if (argc == 2 && argv[1] != nullptr &&
         (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         result.help = true;
+        return result;
+    }
+    if (argc == 2 && argv[1] != nullptr && std::strcmp(argv[1], "--version") == 0) {
+        result.version = true;
         return result;
     }
     if (argc != 3) {
@@ -69,3 +74,8 @@ CommandLine readCommandLine(int argc, const char *const *argv) {
 void exitWithUsage() { exitWithUsageText(2); }
 
 void exitWithHelp() { exitWithUsageText(0); }
+
+void exitWithVersion() {
+    std::printf("quendar %s\n", kQuendarVersion);
+    std::exit(0);
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The program's command line: no arguments, num_of_generators then
-// num_of_particles, or a request for help. Plain reading with no toolkit in it, so that a fuzz
-// target can link this file pair alone.
+// num_of_particles, or a request for help or for the version. Plain reading
+// with no toolkit in it, so that a fuzz target can link this file pair alone.
 
 #include <cstdint>
 
@@ -16,7 +16,9 @@ struct CommandLine {
     // True when the one argument is --help or -h: the usage text answers it,
     // and asking is no error.
     bool help;
-    // True when the command line is no help request and the argument count is
+    // True when the one argument is --version: answered with the version.
+    bool version;
+    // True when the command line is no request and the argument count is
     // neither 1 nor 3, or num_of_particles is below 300: the usage text
     // answers it as an error.
     bool usage;
@@ -39,3 +41,7 @@ extern const char kUsageLine2[];
 // Writes the usage strings to standard output and ends the process with
 // status 0: the user asked for them.
 [[noreturn]] void exitWithHelp();
+
+// Writes "quendar <version>" and a line break to standard output and ends the
+// process with status 0.
+[[noreturn]] void exitWithVersion();

@@ -19,3 +19,10 @@ constexpr double kKeyMoveDistance = 1.0;
 // only matters on large screens.
 constexpr int kDefaultWidth = 1024;
 constexpr int kDefaultHeight = 768;
+
+// How often the progress window of a long start-up is updated, seconds: the
+// bar moves, the window repaints and Cancel is looked at this often (between
+// warm-up passes, so a pass that takes longer delays it). Usual 0.04, 25 a
+// second; each update is a round of the toolkit's event handling, tens of
+// microseconds. Longer makes Cancel and the bar sluggish.
+constexpr double kProgressUpdateInterval = 0.04;

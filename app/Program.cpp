@@ -4,6 +4,7 @@
 #include "app/Constants.h"
 #include "app/Keyboard.h"
 #include "app/ParticlePass.h"
+#include "app/StartupProgress.h"
 #include "app/Viewer.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Step.h"
@@ -31,12 +32,14 @@ int runProgram(int argc, char **argv, const ProgramHooks *hooks) {
     if (hooks == nullptr) hooks = &none;
 
     // Initialise.
-    // 0. Lines end in LF on every system. A request for help needs no
-    //    window: answered before the toolkit starts, so that it works
-    //    without a display too. Step 3 answers it when the toolkit's own
-    //    options came first.
+    // 0. Lines end in LF on every system. A request for help or the version
+    //    needs no window: answered before the toolkit starts, so that it
+    //    works without a display too. Step 3 answers it when the toolkit's
+    //    own options came first.
     useBinaryStandardStreams();
-    if (readCommandLine(argc, argv).help) exitWithHelp();
+    const CommandLine early = readCommandLine(argc, argv);
+    if (early.help) exitWithHelp();
+    if (early.version) exitWithVersion();
 
     // 1. The toolkit first: it takes its own options (-display ...) out of
     //    argc and argv before the command line is looked at.
@@ -49,12 +52,24 @@ int runProgram(int argc, char **argv, const ProgramHooks *hooks) {
     // 3. The command line; then the particle system, the generators, the
     //    particle scene, every particle emitted with its nodes, and the
     //    warm-up: the particles become active ten at a time, one step each.
+    //    A long warm-up shows its progress, and the user may cancel it: the
+    //    program then ends as when its window is closed.
     const CommandLine commandLine = readCommandLine(argc, argv);
     if (commandLine.help) exitWithHelp();
+    if (commandLine.version) exitWithVersion();
     if (commandLine.usage) exitWithUsage();
     WarmUpHook warmUpHook{hooks->data, hooks->warmUp};
+    StartupProgress progress = newStartupProgress(commandLine.numParticles);
+    const WarmUpObserver progressObserver{&progress, onStartupPass};
     const FireStatus status = startFire(fire, commandLine.numGenerators, commandLine.numParticles,
-                                        FireStage::warmedUp, hooks->warmUp != nullptr ? &warmUpHook : nullptr);
+                                        FireStage::warmedUp, hooks->warmUp != nullptr ? &warmUpHook : nullptr,
+                                        &progressObserver);
+    endStartupProgress(progress, status == FireStatus::started);
+    if (status == FireStatus::cancelled) {   // no viewer yet: step 10 is root alone
+        fire.root->unref();
+        fire.root = nullptr;
+        return 0;
+    }
     if (status == FireStatus::noMemory) {
         std::fprintf(stderr, "quendar: not enough memory for %d particles\n", commandLine.numParticles);
         return 1;

@@ -27,9 +27,11 @@ struct ProgramHooks {
 };
 
 // argc and argv as main received them; hooks null for the program itself.
-// Returns the exit status: 0 after the main window was closed, 1 when the
-// particles do not fit in memory. Ends the process itself with status 1
-// without a display, with status 0 after the usage text asked for with --help
-// or -h, and with status 2 after the usage text for any other command line it
-// cannot use.
+// Returns the exit status: 0 after the main window was closed or the user
+// cancelled the start-up in its progress window, 1 when the particles do not
+// fit in memory. Ends the process itself with status 1 without a display (or
+// when it is lost while the progress window is open), with status 0 after the
+// usage text asked for with --help or -h or the version asked for with
+// --version, and with status 2 after the usage text for any other command line
+// it cannot use.
 int runProgram(int argc, char **argv, const ProgramHooks *hooks);

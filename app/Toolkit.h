@@ -18,6 +18,30 @@
 //   close(window)           closes it as the user's close button does
 //   makeCurrent(viewer)     makes the viewer's GL context current
 //
+// The progress window of a long start-up, shown while the GUI thread computes
+// and the event loop does not run (the warm-up); at most one at a time, and
+// only on the GUI thread, after init:
+//
+//   startProgress(title, text)  opens a small window titled title (UTF-8)
+//                               that shows text (UTF-8), a progress bar at 0
+//                               and a Cancel button, and handles the events
+//                               that wait, so that it is on screen
+//   updateProgress(fraction)    moves the bar to fraction (0 to 1; beyond
+//                               that clamped), then handles the events that
+//                               wait: the window repaints, and Cancel, Escape
+//                               and the window's close button take effect.
+//                               Returns false once the user cancelled in any
+//                               of these ways, true otherwise and when no
+//                               window is open. Call it every few tens of
+//                               milliseconds: between calls the window is
+//                               dead to the user.
+//   closeProgress()             closes the window; nothing when none is open
+//
+// While the window is open, a lost display (an X server that went away; a
+// binding without one has nothing to do here) ends the process at once with
+// status 1 and one line on standard error, "quendar: lost the connection to
+// ...", running no destructors: the toolkit cannot go on without it.
+//
 // The binding's own header is included here and nowhere else.
 
 #if defined(QUENDAR_TOOLKIT_WIN32)

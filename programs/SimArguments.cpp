@@ -2,6 +2,7 @@
 
 #include "startup/Startup.h"
 
+#include <cstring>
 #include <limits>
 
 const char kSimUsage[] =
@@ -25,8 +26,13 @@ bool readPlainInt(const char *text, int32_t &value) {
 }  // namespace
 
 SimArguments parseSimArguments(int argc, const char *const *argv) {
-    SimArguments args{false, 0, 0, 0};
-    if (argc != 4 || argv == nullptr) return args;
+    SimArguments args{false, false, 0, 0, 0};
+    if (argv == nullptr) return args;
+    if (argc == 2 && argv[1] != nullptr && std::strcmp(argv[1], "--version") == 0) {
+        args.version = true;
+        return args;
+    }
+    if (argc != 4) return args;
     if (!readPlainInt(argv[1], args.generators) || !readPlainInt(argv[2], args.particles) ||
         !readPlainInt(argv[3], args.steps))
         return args;

@@ -44,3 +44,14 @@ constexpr float kParticleTransparency = 0.6f;
 // generously. Too small lets a fire start that the machine cannot finish
 // building; too large refuses fires that would fit.
 constexpr std::size_t kNodeBytesPerParticle = 2048;
+
+// Progress of a long start-up (ProgressMeter.h), seconds of wall-clock time.
+// No decision before kProgressFirstLook has passed: the first warm-up passes
+// step a few particles each and time too short to predict the rest. Usual
+// 0.1; longer delays the window and the terminal line of every long start-up
+// by as much. Progress is shown once the rest is estimated to take at least
+// kProgressWorthShowing. Usual 0.4, so start-ups of about half a second or
+// more show it; shorter would flash a window that is gone before it can be
+// read, longer leaves the user without a word for longer.
+constexpr double kProgressFirstLook = 0.1;
+constexpr double kProgressWorthShowing = 0.4;

@@ -30,7 +30,7 @@ void emitAllParticles(ParticleSystem &system, const ParticleScene &scene) {
 }
 
 FireStatus startFire(Fire &fire, int32_t numGenerators, int32_t numParticles, FireStage last,
-                     const WarmUpHook *hook) {
+                     const WarmUpHook *hook, const WarmUpObserver *observer) {
     fire.system = createParticleSystem(numParticles);
     if (fire.system == nullptr) return FireStatus::noMemory;
     if (!acceptedGeneratorCount(numGenerators)) return FireStatus::badGeneratorCount;
@@ -43,16 +43,17 @@ FireStatus startFire(Fire &fire, int32_t numGenerators, int32_t numParticles, Fi
     if (hook != nullptr) {
         hook->warmUp(hook->data, *fire.system);
     } else {
-        warmUp(*fire.system);
+        if (!warmUp(*fire.system, observer)) return FireStatus::cancelled;
         notifyAfterEachStep(*fire.system, fire.particleScene.particleGroup);
     }
     return FireStatus::started;
 }
 
-Fire startHeadlessFire(int32_t numGenerators, int32_t numParticles, FireStage last) {
+Fire startHeadlessFire(int32_t numGenerators, int32_t numParticles, FireStage last,
+                       const WarmUpObserver *observer) {
     Fire fire{};
     fire.root = createRoot();
-    startFire(fire, numGenerators, numParticles, last);
+    startFire(fire, numGenerators, numParticles, last, nullptr, observer);
     return fire;
 }
 

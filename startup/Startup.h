@@ -51,6 +51,8 @@ enum class FireStatus {
     started,             // built up to the stage asked for
     noMemory,            // the particles do not fit in memory: only root exists
     badGeneratorCount,   // not 1 .. kMaxGenerators: root and the particle system exist
+    cancelled,           // the warm-up's observer stopped it: every node exists, the particles
+                         // part warmed up; good for nothing but releaseFire or the process's end
 };
 
 // The warm-up in place of the program's own: runs the passes and leaves the
@@ -63,16 +65,20 @@ struct WarmUpHook {
 // Everything after root, into fire, whose root exists: the particle system
 // (or noMemory), the generator count checked (or badGeneratorCount), the
 // generators, the particle scene, every particle emitted, then up to `last`
-// the warm-up, by hook when it is not null, else the program's warm-up
-// followed by notifyAfterEachStep on particleGroup.
+// the warm-up, by hook when it is not null, else the program's warm-up,
+// watched by observer when that is not null (cancelled when it stops it),
+// followed by notifyAfterEachStep on particleGroup. The hook replaces the
+// whole warm-up, so the observer is not called then.
 FireStatus startFire(Fire &fire, int32_t numGenerators, int32_t numParticles,
-                     FireStage last = FireStage::warmedUp, const WarmUpHook *hook = nullptr);
+                     FireStage last = FireStage::warmedUp, const WarmUpHook *hook = nullptr,
+                     const WarmUpObserver *observer = nullptr);
 
 // createRoot and startFire in one call, for every caller without a window:
 // the headless tool, the benchmarks and the tests. Requires numGenerators in
-// 1 .. kMaxGenerators. system is null when memory was lacking.
+// 1 .. kMaxGenerators. system is null when memory was lacking. An observer
+// that stops the warm-up leaves the particles part warmed up.
 Fire startHeadlessFire(int32_t numGenerators, int32_t numParticles,
-                       FireStage last = FireStage::warmedUp);
+                       FireStage last = FireStage::warmedUp, const WarmUpObserver *observer = nullptr);
 
 // Frees a fire: root's reference, then the particle system and its
 // generators. The program never frees its own (it lives until the process

@@ -102,6 +102,40 @@ TEST(ReadCommandLine, CountsParticleFloorAndHelp) {
     }
 }
 
+TEST(ReadCommandLine, VersionIsTheOneArgumentExactly) {
+    struct Case {
+        std::vector<const char *> args;   // without the program's path
+        bool version;
+    };
+    const Case cases[] = {
+        {{"--version"}, true},
+        // Anything near it is a command line to refuse (or, with two
+        // arguments, numbers that read as 0).
+        {{"--version", "x"}, false},
+        {{"1", "--version"}, false},
+        {{"--version", "--version"}, false},
+        {{"-v"}, false},
+        {{"-V"}, false},
+        {{"-version"}, false},
+        {{"--VERSION"}, false},
+        {{"--version="}, false},
+        {{" --version"}, false},
+        {{"--help"}, false},
+        {{}, false},
+    };
+    for (const Case &c : cases) {
+        std::vector<const char *> argv{"quendar"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const CommandLine line = readCommandLine(static_cast<int>(argv.size()), argv.data());
+        const char *first = c.args.empty() ? "" : c.args[0];
+        EXPECT_EQ(line.version, c.version) << c.args.size() << " arguments, first \"" << first << '"';
+        if (c.version) {
+            EXPECT_FALSE(line.help);
+            EXPECT_FALSE(line.usage);
+        }
+    }
+}
+
 TEST(AcceptedGeneratorCount, OneToThree) {
     for (int32_t n : {INT_MIN, -1, 0, 4, 5, INT_MAX}) EXPECT_FALSE(acceptedGeneratorCount(n)) << n;
     for (int32_t n : {1, 2, 3}) EXPECT_TRUE(acceptedGeneratorCount(n)) << n;

@@ -1,25 +1,32 @@
 # The headless tool's command line: bad input gets a one-line usage on
-# standard error, nothing on standard output, and status 2.
+# standard error, nothing on standard output, and status 2. A case's
+# arguments are separated by | (a ; would split it into cases of one
+# argument each).
 set(bad_command_lines
   ""
   "1"
-  "1;400"
-  "1;400;0;9"
-  "0;400;0"
-  "4;400;0"
-  "1;299;0"
-  "1;400;-1"
-  "-1;400;0"
-  "+1;400;0"
-  " 1;400;0"
-  "1x;400;0"
-  "1;4e2;0"
-  "1;400;0.5"
-  "1;99999999999;0"
-  "1;400;2147483648"
-  "a;b;c")
-foreach(args IN LISTS bad_command_lines)
-  string(REPLACE ";" "|" shown "${args}")
+  "1|400"
+  "1|400|0|9"
+  "0|400|0"
+  "4|400|0"
+  "1|299|0"
+  "1|400|-1"
+  "-1|400|0"
+  "+1|400|0"
+  " 1|400|0"
+  "1x|400|0"
+  "1|4e2|0"
+  "1|400|0.5"
+  "1|99999999999|0"
+  "1|400|2147483648"
+  "a|b|c"
+  # Near a request for the version, but none.
+  "--version|1"
+  "1|--version"
+  "-v"
+  "--Version"
+  "--version=")
+foreach(shown IN LISTS bad_command_lines)
   string(REPLACE "|" ";" argv "${shown}")
   execute_process(COMMAND ${SIM} ${argv}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
@@ -33,6 +40,12 @@ foreach(args IN LISTS bad_command_lines)
     message(FATAL_ERROR "quendar-sim '${shown}': standard error was '${err}'")
   endif()
 endforeach()
+
+# The version: "quendar <project version>" on standard output, status 0.
+execute_process(COMMAND ${SIM} --version RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+if(NOT status EQUAL 0 OR NOT out STREQUAL "quendar ${VERSION}\n" OR NOT err STREQUAL "")
+  message(FATAL_ERROR "quendar-sim --version: status ${status}, stdout '${out}', stderr '${err}'")
+endif()
 
 # An empty-string argument (not the same as a missing one).
 execute_process(COMMAND ${SIM} "" 400 0 RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET TIMEOUT 30)

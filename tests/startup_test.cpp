@@ -4,6 +4,7 @@
 #include "tests/support/random_support.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Step.h"
+#include "startup/ProgressMeter.h"
 #include "startup/Startup.h"
 
 #include <Inventor/SoDB.h>
@@ -12,6 +13,7 @@
 #include <Inventor/nodes/SoTransform.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -174,6 +176,154 @@ TEST_F(StartupTest, KnownResultOfAFixedRun) {
             << c.generators << " " << c.particles << " " << c.steps << std::hex << " 0x"
             << digest(*fire.system);
         releaseFire(fire);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WarmUpWork, SumsTheActiveCountOverThePasses) {
+    struct Case {
+        int32_t capacity, passes;
+        int64_t work;
+    };
+    const Case cases[] = {
+        {0, 0, 0},
+        {1, 1, 1},
+        {10, 1, 10},
+        {11, 2, 10 + 11},
+        {300, 30, 10 * 30 * 31 / 2},
+        {305, 31, 10 * 30 * 31 / 2 + 305},
+        // The largest count: no overflow (214748364 full passes, then 7 more).
+        {2147483647, 214748365, 10 * (214748364ll * 214748365ll / 2) + 2147483647ll},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(warmUpPasses(c.capacity), c.passes) << c.capacity;
+        EXPECT_EQ(warmUpWork(c.capacity), c.work) << c.capacity;
+    }
+}
+
+// What an observer saw of a warm-up, and where it stops it.
+struct Watch {
+    int32_t stopAfter;   // passes; -1 never
+    std::vector<WarmUpProgress> seen;
+};
+
+bool onPass(void *data, const WarmUpProgress &progress) {
+    Watch &watch = *static_cast<Watch *>(data);
+    watch.seen.push_back(progress);
+    return progress.passesDone != watch.stopAfter;
+}
+
+TEST_F(StartupTest, ObserverSeesEveryPassAndLeavesTheParticlesAsTheyWere) {
+    for (int32_t n : {300, 305, 999}) {
+        resetRandomState();
+        Fire plain = startHeadlessFire(3, n);
+        ASSERT_NE(plain.system, nullptr);
+
+        resetRandomState();
+        Fire watched = startHeadlessFire(3, n, FireStage::beforeWarmUp);
+        Watch watch{-1, {}};
+        const WarmUpObserver observer{&watch, onPass};
+        EXPECT_TRUE(warmUp(*watched.system, &observer));
+
+        const int32_t passes = warmUpPasses(n);
+        ASSERT_EQ(watch.seen.size(), static_cast<std::size_t>(passes) + 1) << n;
+        int64_t work = 0;
+        for (int32_t k = 0; k <= passes; ++k) {
+            const WarmUpProgress &p = watch.seen[static_cast<std::size_t>(k)];
+            EXPECT_EQ(p.passesDone, k);
+            EXPECT_EQ(p.passes, passes);
+            EXPECT_EQ(p.workDone, work) << n << " pass " << k;
+            EXPECT_EQ(p.workTotal, warmUpWork(n));
+            if (k < passes) work += std::min(n, (k + 1) * kWarmUpBatch);
+        }
+        EXPECT_EQ(work, warmUpWork(n));
+        // Watching changes no bit: the same particles as the unwatched run.
+        notifyAfterEachStep(*watched.system, watched.particleScene.particleGroup);
+        EXPECT_EQ(digest(*watched.system), digest(*plain.system)) << n;
+        releaseFire(watched);
+        releaseFire(plain);
+    }
+}
+
+TEST_F(StartupTest, ObserverStopsTheWarmUpAfterThePassItSays) {
+    // A stop asked for after the last pass still counts: the caller learns
+    // that it was asked, as a cancel must never be lost.
+    struct Case {
+        int32_t stopAfter;        // passes; 0 before the first, -1 never
+        int32_t activeCount;      // at the end
+        int32_t passesSeen;       // passesDone of the observer's last call
+    };
+    const int32_t passes = warmUpPasses(305);   // 31
+    for (const Case c : {Case{0, 0, 0}, Case{1, 10, 1}, Case{17, 170, 17}, Case{30, 300, 30},
+                         Case{passes, 305, passes}, Case{-1, 305, passes}}) {
+        resetRandomState();
+        Fire fire{};
+        fire.root = createRoot();
+        Watch watch{c.stopAfter, {}};
+        const WarmUpObserver observer{&watch, onPass};
+        const FireStatus status = startFire(fire, 1, 305, FireStage::warmedUp, nullptr, &observer);
+        ASSERT_NE(fire.system, nullptr);
+        const bool stopped = c.stopAfter >= 0;
+        EXPECT_EQ(status, stopped ? FireStatus::cancelled : FireStatus::started) << c.stopAfter;
+        EXPECT_EQ(fire.system->activeCount, c.activeCount) << c.stopAfter;
+        EXPECT_EQ(watch.seen.back().passesDone, c.passesSeen);
+        EXPECT_EQ(fire.system->stepCount, static_cast<uint64_t>(c.passesSeen));
+        // A stopped warm-up leaves the scene unwatched: nothing is told of moves.
+        EXPECT_EQ(fire.system->notifyNode, stopped ? nullptr : fire.particleScene.particleGroup);
+        releaseFire(fire);
+    }
+}
+
+// The hook replaces the whole warm-up: the observer is not called.
+TEST_F(StartupTest, HookedWarmUpIsNotObserved) {
+    resetRandomState();
+    Fire fire{};
+    fire.root = createRoot();
+    Watch watch{-1, {}};
+    const WarmUpObserver observer{&watch, onPass};
+    int hookCalls = 0;
+    const WarmUpHook hook{&hookCalls, [](void *data, ParticleSystem &) { ++*static_cast<int *>(data); }};
+    EXPECT_EQ(startFire(fire, 1, 300, FireStage::warmedUp, &hook, &observer), FireStatus::started);
+    EXPECT_EQ(hookCalls, 1);
+    EXPECT_TRUE(watch.seen.empty());
+    releaseFire(fire);
+}
+
+TEST(ProgressMeter, ShowsWhatIsEstimatedToTakeLongAndKeepsShowingIt) {
+    // Each case: looks as (seconds, fraction), from the first; the answer to
+    // each look.
+    struct Look {
+        double seconds, fraction;
+        bool worthShowing;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Look> looks;
+    };
+    const Case cases[] = {
+        {"no decision before the first look's delay, however slow",
+         {{0.0, 0.0, false}, {0.05, 0.001, false}, {0.099, 0.001, false}, {0.1, 0.001, true}}},
+        {"the rest estimated at 0.4 s or more shows",
+         {{0.0, 0.0, false}, {0.1, 0.2, true}}},        // 0.1 s for 0.2: 0.4 s to go
+        {"a quick computation never shows",
+         {{0.0, 0.0, false}, {0.1, 0.5, false}, {0.15, 0.8, false}, {0.2, 0.99, false}}},
+        {"a slowing computation shows once the rest looks long",
+         {{0.0, 0.0, false}, {0.1, 0.5, false}, {0.6, 0.55, true}, {0.7, 0.9, true}, {0.8, 0.99, true}}},
+        {"the estimate counts from the first look's fraction",
+         {{5.0, 0.5, false}, {5.1, 0.6, false}, {5.2, 0.6, true}}},   // 0.2 s for 0.1: 0.8 s to go
+        {"done is never worth showing",
+         {{0.0, 0.0, false}, {3.0, 1.0, false}}},
+        {"nothing done since the first look is a long way to go",
+         {{0.0, 0.3, false}, {0.2, 0.3, true}}},
+    };
+    for (const Case &c : cases) {
+        ProgressMeter meter = kNewProgressMeter;
+        for (const Look &look : c.looks)
+            EXPECT_EQ(progressWorthShowingAt(meter, look.fraction, look.seconds), look.worthShowing)
+                << c.name << ", at " << look.seconds << " s, fraction " << look.fraction;
     }
 }
 

@@ -19,34 +19,19 @@ if [ ! -x "$bench" ]; then
     exit 2
 fi
 
-work=$(mktemp -d)
-xvfb=
-cleanup() {
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+# The runs need an X display of their own: the script runs itself again
+# under xwindow.py with-xvfb, which starts a private Xvfb, stops it on every
+# way out and passes the script's status on.
+if [ -z "${LIVE_BENCH_ON_XVFB:-}" ]; then
+    LIVE_BENCH_ON_XVFB=1
+    export LIVE_BENCH_ON_XVFB
+    exec /usr/bin/python3 "$(dirname "$0")/../tests/support/xwindow.py" with-xvfb -- sh "$0" "$@"
+fi
 
-# A free display number, written by Xvfb itself once it listens.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp +extension GLX \
-    3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-tries=0
-until [ -s "$work/display" ]; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 600 ] || ! kill -0 "$xvfb" 2>/dev/null; then
-        echo "live_bench.sh: Xvfb did not start" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-mkdir -m 700 "$work/runtime"
-XDG_RUNTIME_DIR=$work/runtime
-export XDG_RUNTIME_DIR
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # figure NAME LINE: the value of NAME=... in a line of the bench.
 figure() { printf '%s\n' "$2" | tr ' ' '\n' | sed -n "s/^$1=//p"; }

@@ -81,3 +81,81 @@ void close(Window window) { window->close(); }
 void makeCurrent(ExaminerViewer *viewer) { static_cast<QGLWidget *>(viewer->getGLWidget())->makeCurrent(); }
 
 }  // namespace toolkit
+
+// The progress window of a long start-up. Apart from the rest of the binding,
+// includes and all.
+
+#include <QCoreApplication>
+#include <QLatin1String>
+#include <QProgressDialog>
+
+namespace {
+
+// Steps of the progress bar: a tenth of a percent, finer than its pixels.
+constexpr int kProgressBarSteps = 1000;
+
+QProgressDialog *progressDialog = nullptr;        // owned; open from startProgress to closeProgress
+QtMessageHandler messagesBeforeProgress = nullptr; // restored by closeProgress
+
+// Qt reports a lost X connection with this warning, from event handling or
+// from Xlib's I/O error handler, and then calls exit(1) (or Xlib does, after
+// more lines): destructors and exit handlers then run against the broken
+// connection. One line and an immediate end instead. Every other message goes
+// on to the handler that was there before.
+void onProgressMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (message.startsWith(QLatin1String("The X11 connection broke"))) {
+        std::fprintf(stderr, "quendar: lost the connection to the X display (did the X server end?)\n");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (messagesBeforeProgress != nullptr) {
+        messagesBeforeProgress(type, context, message);
+    } else {
+        std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+    }
+}
+
+}  // namespace
+
+namespace toolkit {
+
+void startProgress(const char *title, const char *text) {
+    if (progressDialog != nullptr) return;
+    messagesBeforeProgress = qInstallMessageHandler(onProgressMessage);
+    progressDialog = new QProgressDialog(QString::fromUtf8(text), QStringLiteral("Cancel"), 0,
+                                         kProgressBarSteps);
+    progressDialog->setWindowTitle(QString::fromUtf8(title));
+    // Shown now and closed by closeProgress alone: neither its own timer nor
+    // the last step may show, hide or reset it.
+    progressDialog->setMinimumDuration(0);
+    progressDialog->setAutoClose(false);
+    progressDialog->setAutoReset(false);
+    progressDialog->setValue(0);
+    progressDialog->show();
+    QCoreApplication::processEvents();
+}
+
+bool updateProgress(double fraction) {
+    if (progressDialog == nullptr) return true;
+    int value = 0;   // also for a fraction that is not a number
+    if (fraction >= 1.0) {
+        value = kProgressBarSteps;
+    } else if (fraction > 0.0) {
+        value = static_cast<int>(fraction * kProgressBarSteps);
+    }
+    if (value != progressDialog->value()) progressDialog->setValue(value);
+    QCoreApplication::processEvents();
+    // Cancel, Escape and the close button all cancel the dialog; a window
+    // hidden some other way could not be cancelled any more, so it counts too.
+    return !progressDialog->wasCanceled() && progressDialog->isVisible();
+}
+
+void closeProgress() {
+    if (progressDialog == nullptr) return;
+    delete progressDialog;
+    progressDialog = nullptr;
+    qInstallMessageHandler(messagesBeforeProgress);
+    messagesBeforeProgress = nullptr;
+}
+
+}  // namespace toolkit

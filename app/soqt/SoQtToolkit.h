@@ -7,13 +7,15 @@
 #define QT_NO_EMIT   // Qt's emit macro would clash with plain identifiers
 #endif
 
+#include "app/soqt/DevicePixelViewer.h"
+
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
 
 namespace toolkit {
 
 using Window = QWidget *;   // owned by the toolkit, lives until the process ends
-using ExaminerViewer = SoQtExaminerViewer;
+using ExaminerViewer = DevicePixelViewer;   // SoQt's, right at every scale factor
 constexpr SoQtFullViewer::BuildFlag kBuildAll = SoQtFullViewer::BUILD_ALL;   // decoration and popup menu
 constexpr SoQtViewer::Type kBrowser = SoQtViewer::BROWSER;
 constexpr char kClassName[] = "SoQt";
@@ -39,5 +41,15 @@ void close(Window window);
 // Makes the viewer's GL context current, for drawing or reading outside its
 // own redraw.
 void makeCurrent(ExaminerViewer *viewer);
+
+// The progress window of a long start-up, a QProgressDialog of its own (no
+// parent, not modal). Each call handles the events that wait with
+// QCoreApplication::processEvents. From startProgress to closeProgress a
+// message handler of Qt's turns the X connection's loss into one line and
+// status 1 (Qt's own way is its warning, then exit(1) with every destructor
+// run against the broken connection).
+void startProgress(const char *title, const char *text);
+bool updateProgress(double fraction);   // false once cancelled
+void closeProgress();
 
 }  // namespace toolkit

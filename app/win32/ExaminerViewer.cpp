@@ -397,7 +397,7 @@ void ExaminerViewer::setSceneGraph(SoNode *scene) {
 SoNode *ExaminerViewer::getSceneGraph() const { return scene_; }
 
 void ExaminerViewer::setTitle(const char *title) {
-    if (window_ != nullptr) setWindowTitle(GetAncestor(window_, GA_ROOT), title);
+    if (window_ != nullptr) setWindowText(GetAncestor(window_, GA_ROOT), title);
 }
 
 void ExaminerViewer::setTransparencyType(SoGLRenderAction::TransparencyType type) {

@@ -8,7 +8,7 @@
 #include <Inventor/nodes/SoLightModel.h>
 #include <Inventor/nodes/SoOrthographicCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
-#include <Inventor/nodes/SoText3.h>
+#include <Inventor/nodes/SoText2.h>
 #include <Inventor/nodes/SoTranslation.h>
 #include <Inventor/system/gl.h>
 
@@ -27,8 +27,9 @@ constexpr double kPeriodSeconds = 1.0;
 constexpr float kTextHeight = 18.0f;
 constexpr float kMargin = 10.0f;
 
-// The typeface, a sans serif that Windows and Wine both have; Coin falls
-// back to its own font where it is missing.
+// The typeface, a sans serif that Windows and Wine both have, drawn by
+// the system at the size asked (its outlines as Coin's SoText3 fills them
+// show seams).
 constexpr char kTypeface[] = "Tahoma";
 
 bool wanted() {
@@ -66,7 +67,7 @@ FrameRate createFrameRate(uint32_t cacheContext) {
     rate.font = new SoFont;
     rate.font->name = kTypeface;
     rate.root->addChild(rate.font);
-    rate.text = new SoText3;
+    rate.text = new SoText2;
     rate.text->string.setValue("-- fps");
     rate.root->addChild(rate.text);
     rate.action = new SoGLRenderAction(SbViewportRegion(1, 1));

@@ -1,10 +1,11 @@
 #pragma once
 // The frame rate in the lower left corner of the view, for
 // COIN_SHOW_FPS_COUNTER=1: the frames of about a second counted, written
-// once a second in yellow as 3D text (SoText3) seen face on, which scales
-// with the monitor's DPI where a bitmap font would not. Drawn over the
-// frame by an action of its own, after the scene: the scene's render
-// action and its callbacks see the scene alone.
+// once a second in yellow with a system font through Coin's SoText2, its
+// size scaled with the monitor's DPI (Coin's own fixed bitmap font stands
+// in where the font is missing). Drawn over the frame by an action of its
+// own, after the scene: the scene's render action and its callbacks see
+// the scene alone.
 
 #include <Inventor/SbTime.h>
 #include <Inventor/SbVec2s.h>
@@ -15,7 +16,7 @@ class SoFont;
 class SoGLRenderAction;
 class SoOrthographicCamera;
 class SoSeparator;
-class SoText3;
+class SoText2;
 class SoTranslation;
 
 struct FrameRate {
@@ -23,7 +24,7 @@ struct FrameRate {
     SoOrthographicCamera *camera;   // one world unit a pixel, origin at the lower left
     SoTranslation *place;           // of the text's baseline
     SoFont *font;
-    SoText3 *text;
+    SoText2 *text;
     SoGLRenderAction *action;       // owned; draws root
     bool shown;                     // COIN_SHOW_FPS_COUNTER was 1 when last read
     SbTime periodStart;             // of the frames being counted; zero before the first frame

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string>
 
-void setWindowTitle(HWND window, const char *title) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, title, -1, nullptr, 0);
+void setWindowText(HWND window, const char *text) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
     if (length <= 0) return;
     std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, title, -1, &wide[0], length);
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], length);
     SetWindowTextW(window, wide.c_str());
 }
 

@@ -66,7 +66,7 @@ Window init(int & /*argc*/, char ** /*argv*/, const char *appName) {
     HWND window = CreateWindowExW(0, kMainWindowClass, L"", kMainWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) exitCannotOpenWindow("the main window was refused");
-    setWindowTitle(window, appName);
+    setWindowText(window, appName);
     return window;
 }
 

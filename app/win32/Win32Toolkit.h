@@ -40,4 +40,13 @@ void close(Window window);
 // Makes the viewer's GL context current on its window.
 void makeCurrent(ExaminerViewer *viewer);
 
+// The progress window of a long start-up (app/win32/ProgressWindow.cpp): a
+// small window of its own with the text, a bar and Cancel, centred on the
+// primary monitor. Each call handles the messages that wait; Cancel, Esc
+// and the close button cancel. Where the window cannot be made the
+// start-up goes on without it.
+void startProgress(const char *title, const char *text);
+bool updateProgress(double fraction);   // false once cancelled
+void closeProgress();
+
 }  // namespace toolkit

@@ -1,9 +1,9 @@
 // Fuzzes the program's command line with arbitrary argument vectors: the
 // input, split at zero bytes, is argv[1..]. Each number must read as the C
 // library's strtoll reads it in base 10 (white space, one sign, digits),
-// saturated to int32; help must be exactly one argument --help or -h, and
-// otherwise the usage decision must follow the argument count and the
-// particle count alone.
+// saturated to int32; help must be exactly one argument --help or -h, the
+// version exactly one argument --version, and otherwise the usage decision
+// must follow the argument count and the particle count alone.
 
 #include "app/CommandLine.h"
 #include "startup/GeneratorLayout.h"
@@ -40,8 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const CommandLine line = readCommandLine(argc, argv);
     const bool help = argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
     if (line.help != help) failInvariant("help decided wrongly");
-    if (help) {
-        if (line.usage) failInvariant("help taken for an error");
+    const bool version = argc == 2 && std::strcmp(argv[1], "--version") == 0;
+    if (line.version != version) failInvariant("version decided wrongly");
+    if (help || version) {
+        if (line.usage) failInvariant("a request taken for an error");
     } else if (argc == 1) {
         if (line.usage || line.numGenerators != 1 || line.numParticles != 400) failInvariant("defaults wrong");
     } else if (argc != 3) {

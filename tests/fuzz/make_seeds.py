@@ -24,14 +24,15 @@ def raw(x):
 # The headless tool's command line: arguments separated by zero bytes.
 lines = [b"1\0" b"400\0" b"0", b"3\0" b"300\0" b"10", b"2abc\0" b"500\0" b"1", b"0\0" b"500\0" b"0",
          b"99999999999999999999\0" b"400\0" b"0", b"", b"-1\0" b"400\0" b"0", b" 1\0" b"400\0" b"0",
-         b"1\0" b"2147483647\0" b"0", b"1\0" b"2147483648\0" b"0", b"1\0" b"400", b"1\0" b"400\0" b"0\0" b"0"]
+         b"1\0" b"2147483647\0" b"0", b"1\0" b"2147483648\0" b"0", b"1\0" b"400", b"1\0" b"400\0" b"0\0" b"0",
+         b"--version"]
 for i, line in enumerate(lines):
     write(f"sim_args_fuzz/seed{i:02d}", line)
 
 # The program's command line: the same shape, atoi-like readings.
 program_lines = [b"", b"1\0" b"400", b"3\0" b"300", b"3\0" b"299", b"2abc\0" b"500", b" +2\0" b" 400",
                  b"2\0" b"99999999999999999999", b"-2147483649\0" b"400", b"4\0" b"500", b"1",
-                 b"1\0" b"2\0" b"3", b"\t\n 3x\0" b"-0300", b"--help", b"-h"]
+                 b"1\0" b"2\0" b"3", b"\t\n 3x\0" b"-0300", b"--help", b"-h", b"--version"]
 for i, line in enumerate(program_lines):
     write(f"cli_fuzz/seed{i:02d}", line)
 

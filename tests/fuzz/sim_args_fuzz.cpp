@@ -1,7 +1,8 @@
 // Fuzzes the headless tool's command line with arbitrary argument vectors:
 // the input, split at zero bytes, is argv[1..]. Checks that an accepted line
 // has exactly three plain decimal arguments whose values are the parsed ones
-// and lie in range, and that the parse depends on nothing but the arguments.
+// and lie in range, that only the one argument --version asks for the
+// version, and that the parse depends on nothing but the arguments.
 
 #include "programs/SimArguments.h"
 #include "tests/fuzz/FuzzArguments.h"
@@ -43,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const bool shouldAccept = wellFormed && g >= 1 && g <= 3 && n >= 300;
     if (a.valid != shouldAccept) failInvariant("accepted a bad line or refused a good one");
     if (a.valid && (a.generators != g || a.particles != n || a.steps != s)) failInvariant("parsed values differ");
+    const bool version = argc == 2 && args.word(1) == "--version";
+    if (a.version != version || a.version != again.version) failInvariant("version decided wrongly");
 
     return 0;
 }

@@ -2,7 +2,7 @@
 toolkit starts before the arguments are read, so even a usage case needs a
 display. A request for help is the exception: it is answered first.
 
-usage: command_line_test.py PATH_TO_QUENDAR
+usage: command_line_test.py PATH_TO_QUENDAR VERSION
 QUENDAR_RUNNER, when set, is a command prefix to start quendar with (Wine);
 QUENDAR_TOOLKIT names the binding it was built with (SoQt when unset): the
 cases of Qt's own options and platforms are for SoQt alone.
@@ -16,15 +16,15 @@ import unittest
 import xharness as xh
 
 QUENDAR = None
-QT = os.environ.get("QUENDAR_TOOLKIT", "SoQt") == "SoQt"
+VERSION = None
 USAGE = (b"Usage: quendar.exe [num_of_generators] [num_of_particles]\n"
          b"1 <= num_of_generators <= 3; num_of_particles >= 300")
 
 
 class CommandLineTest(xh.SharedDisplayTest):
     def run_quendar(self, args, env=None):
-        return subprocess.run(xh.program_command(QUENDAR, args), env=env or self.env(),
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=xh.DEADLINE)
+        return subprocess.run(xh.program_command(QUENDAR, args), env=env or self.env(), stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=xh.DEADLINE)
 
     def test_bad_command_lines_print_exactly_the_usage_and_exit_2(self):
         cases = [
@@ -45,8 +45,11 @@ class CommandLineTest(xh.SharedDisplayTest):
             ["-2147483648", "500"],
             ["99999999999999999999", "500"],
             ["3", "-99999999999999999999"],
-            # Near a request for help, but none.
+            # Near a request for help or the version, but none.
             ["--help", "x"],
+            ["--version", "x"],
+            ["-v"],
+            ["--Version"],
             ["-h", "300"],
             ["-help"],
             ["--h"],
@@ -65,7 +68,7 @@ class CommandLineTest(xh.SharedDisplayTest):
             (["--help"], {"DISPLAY": ""}),
             (["-h"], {"DISPLAY": ":9999"}),
         ]
-        if QT:
+        if xh.QT:
             # After the toolkit's own option is taken out.
             cases.append((["-display", self.x.name, "--help"], {"DISPLAY": ""}))
         for args, extra in cases:
@@ -74,13 +77,28 @@ class CommandLineTest(xh.SharedDisplayTest):
                 self.assertEqual(result.stdout, USAGE)
                 self.assertEqual(result.returncode, 0, result.stderr)
 
+    def test_version_prints_quendar_and_its_version_and_exits_0_with_or_without_a_display(self):
+        cases = [
+            (["--version"], {}),
+            (["--version"], {"DISPLAY": ""}),
+            (["--version"], {"DISPLAY": ":9999"}),
+        ]
+        if xh.QT:
+            # After the toolkit's own option is taken out.
+            cases.append((["-display", self.x.name, "--version"], {"DISPLAY": ""}))
+        for args, extra in cases:
+            with self.subTest(args=args, env=extra):
+                result = self.run_quendar(args, env=self.env(**extra))
+                self.assertEqual(result.stdout, b"quendar %s\n" % VERSION.encode())
+                self.assertEqual(result.returncode, 0, result.stderr)
+
     def test_accepted_command_lines_open_the_window_and_close_with_0(self):
         cases = [
             (["3", "300"], {}),
             (["2abc", "500"], {}),
             ([" 1", "+301"], {}),
         ]
-        if QT:
+        if xh.QT:
             # The toolkit's own option, taken out before the count is read.
             cases.append((["-display", self.x.name, "2", "300"], {"DISPLAY": ""}))
         for args, extra in cases:
@@ -106,7 +124,7 @@ class CommandLineTest(xh.SharedDisplayTest):
             {"DISPLAY": ""},
             {"DISPLAY": ":9999"},
         ]
-        if QT:
+        if xh.QT:
             # A platform the user chose is kept, and failing it is one line too.
             cases.append({"QT_QPA_PLATFORM": "no-such-platform"})
         for extra in cases:
@@ -123,4 +141,5 @@ class CommandLineTest(xh.SharedDisplayTest):
 
 if __name__ == "__main__":
     QUENDAR = os.path.abspath(sys.argv.pop(1))
+    VERSION = sys.argv.pop(1)
     unittest.main(verbosity=2)

@@ -30,7 +30,7 @@ class RunTest(unittest.TestCase):
     def setUp(self):
         self.x = xh.Xvfb()
         self.addCleanup(self.x.close)
-        self.env = self.x.env(XDG_RUNTIME_DIR=xh.private_runtime_dir(self))
+        self.env = self.x.env()
 
     def test_a_short_run_prints_one_line_of_positive_figures(self):
         for mode in ([], ["--straightforward"]):

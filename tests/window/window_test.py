@@ -3,13 +3,15 @@ the window found by its title, the drawing checked from screenshots, keys
 sent through XTEST, and the window closed as a window manager closes it.
 
 usage: window_test.py PATH_TO_QUENDAR OUTPUT_DIR
-QUENDAR_RUNNER, when set, is a command prefix to start quendar with (Wine).
+QUENDAR_RUNNER, when set, is a command prefix to start quendar with (Wine);
+QUENDAR_TOOLKIT names the binding it was built with (SoQt when unset).
 Leaves screenshots of the running fire in OUTPUT_DIR: fire-3.png, the whole
 window with three generators, and fire-1.png, the default fire's render area.
+ScaleTest runs the default fire at Qt's scale factors on a larger screen
+(SoQt only).
 """
 
 import os
-import subprocess
 import sys
 import unittest
 
@@ -18,11 +20,23 @@ import xharness as xh
 QUENDAR = None
 OUTPUT = None
 
-# Margins of the viewer's decoration (the wheels and buttons around the render
-# area) and its frame-rate text at the bottom, in pixels; left out of the
-# pixel counts.
-SIDE_MARGIN = 40
-BOTTOM_MARGIN = 70
+
+# The screen of the scale tests: room for the default window, 1024x768
+# device-independent pixels, at a factor of 2.5 (the program caps its window
+# at nine tenths of the screen).
+SCALE_SCREEN = (3200, 2400)
+
+# Qt's scale factors, global (QT_SCALE_FACTOR, which anyone may set) and per
+# screen (QT_SCREEN_SCALE_FACTORS, as KDE sets it): whole and fractional,
+# and 2.5, where SoQt's integer ratio (2) does not divide the view's size.
+FACTORS = (("QT_SCALE_FACTOR", "1.5"), ("QT_SCALE_FACTOR", "2"),
+           ("QT_SCREEN_SCALE_FACTORS", "1.5"), ("QT_SCREEN_SCALE_FACTORS", "2"),
+           ("QT_SCALE_FACTOR", "2.5"))
+
+# The examiner's pan, dragged with the middle button in viewing mode, as
+# fractions of the view's width and height: right and down, the fire staying
+# in view and clear of the frame rate's corner.
+PAN = (0.2, 0.1)
 
 
 def generator_colour(r, g, b):
@@ -74,59 +88,65 @@ def centroid(image, predicate):
     return (n, sx / n, sy / n) if n else (0, 0.0, 0.0)
 
 
-class RunningQuendar:
-    """quendar under Xvfb x with args, until close() has shut it down."""
+class FireShape:
+    """The default fire's place and spread in a view, as fractions of the
+    view's width and height (0 at the left and top): the share of the view
+    it lights, its centre (cx, cy), the 10th and 90th percentiles of its
+    pixels' columns (x10, x90) and the 90th of their rows (y90, its foot;
+    the tips of the flames leap too far for a 10th). Drawn right, every
+    factor gives the same fractions, up to the flicker of the flames."""
 
-    def __init__(self, x, args, runtime, **extra_env):
-        self.x = x
-        env = x.env(XDG_RUNTIME_DIR=runtime, **extra_env)
-        self.process = subprocess.Popen(xh.program_command(QUENDAR, args), env=env,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE)
-        self.window = xh.wait_for(lambda: self.process.poll() is not None
-                                  or x.find_window("Glimra"), "the window titled Glimra")
-        if self.process.poll() is not None:
-            raise AssertionError("quendar ended with %d: %r"
-                                 % (self.process.returncode, self.process.communicate()))
+    FIELDS = ("share", "cx", "cy", "x10", "x90", "y90")
 
-    def render_area(self):
-        x, y, w, h = self.x.geometry(self.window)
-        return (x + SIDE_MARGIN, y, w - 2 * SIDE_MARGIN, h - BOTTOM_MARGIN)
+    def __init__(self, values):
+        for name, value in zip(self.FIELDS, values):
+            setattr(self, name, value)
 
-    def shot(self):
-        return self.x.screenshot(self.render_area())
+    @classmethod
+    def of(cls, image):
+        """The shape of the flame-coloured pixels of image, or None without
+        any; sampled on a grid of about a thousand columns (every second
+        pixel from 1500 columns on), the frame-rate text's corner left out."""
+        w, h, d = image.width, image.height, image.data
+        step = max(1, round(w / 1000))
+        xs, ys = [], []
+        for y in range(0, h, step):
+            row = y * w * 4
+            corner = y > 0.9 * h
+            for x in range(0, w, step):
+                i = row + x * 4
+                if flame_colour(d[i + 2], d[i + 1], d[i]) and not (corner and x < 0.3 * w):
+                    xs.append(x)
+                    ys.append(y)
+        if not xs:
+            return None
+        xs.sort()
+        ys.sort()
+        n = len(xs)
+        at = lambda values, p: values[int(p * (n - 1))]
+        return cls((n * step * step / (w * h), sum(xs) / n / w, sum(ys) / n / h,
+                    at(xs, 0.1) / w, at(xs, 0.9) / w, at(ys, 0.9) / h))
 
-    def frame_rate_strip(self):
-        """The window's bottom-left corner, where the frame rate is drawn in
-        the render area's corner, within the decoration or without it."""
-        x, y, w, h = self.x.geometry(self.window)
-        return (x, y + h - BOTTOM_MARGIN, SIDE_MARGIN + 260, BOTTOM_MARGIN)
+    @classmethod
+    def mean(cls, shapes):
+        return cls([sum(getattr(s, name) for s in shapes) / len(shapes) for name in cls.FIELDS])
 
-    def close(self):
-        """WM_DELETE_WINDOW; returns the exit status, or raises if it does not end."""
-        self.x.close_window(self.window)
-        try:
-            self.process.communicate(timeout=30)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.communicate()
-            raise AssertionError("quendar did not end within 30 s of the close request")
-        return self.process.returncode
 
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.communicate()
+def text_height(image):
+    """Rows spanned by the yellow glyphs of the frame rate in image, 0 without any."""
+    rows = [y for x, y, r, g, b in image.pixels() if r >= 200 and g >= 200 and b < 100]
+    return max(rows) - min(rows) + 1 if rows else 0
 
 
 class WindowTest(unittest.TestCase):
     def setUp(self):
         self.x = xh.Xvfb()
         self.addCleanup(self.x.close)
-        self.runtime = xh.private_runtime_dir(self)
 
     def start(self, args, **extra_env):
-        running = RunningQuendar(self.x, args, self.runtime, **extra_env)
+        """quendar with args on this test's Xvfb, its window open; the
+        screenshots leave out the viewer's decoration and its frame rate."""
+        running = xh.RunningProgram(self.x, xh.program_command(QUENDAR, args), self.x.env(**extra_env))
         self.addCleanup(running.kill)
         return running
 
@@ -211,6 +231,95 @@ class WindowTest(unittest.TestCase):
 
         xh.wait_for(frame_rate_drawn, "the frame rate in the view's corner")
         self.assertEqual(quendar.close(), 0)
+
+
+@unittest.skipUnless(xh.QT, "Qt's scale factors")
+class ScaleTest(unittest.TestCase):
+    """The default fire at Qt's scale factors against the same at a factor of
+    1, on a screen with room for the window at each: the GL window fills its
+    room, the fire takes the same share and place of the view, the frame rate
+    is about as large, a drag in viewing mode moves the view with the
+    pointer, and the GL window follows when the window is made smaller."""
+
+    def setUp(self):
+        self.x = xh.Xvfb(screen=SCALE_SCREEN)
+        self.addCleanup(self.x.close)
+
+    def observe(self, **factor):
+        """(GL window size, view's size, FireShape, frame-rate text height,
+        the fire's shift after the pan as fractions of PAN) at factor."""
+        quendar = xh.RunningProgram(self.x, [QUENDAR], self.x.env(**factor))
+        self.addCleanup(quendar.kill)
+        x = self.x
+
+        def burning():
+            view, size = x.gl_view(quendar.window)
+            shape = FireShape.of(x.screenshot(view))
+            return (view, size, shape) if shape is not None and shape.share >= 0.03 else None
+
+        view, size, first = xh.wait_for(burning, "the fire in the view")
+        vx, vy, vw, vh = view
+        # The flames flicker: three frames' mean.
+        shape = FireShape.mean([first] + [xh.wait_for(burning, "the fire")[2]
+                                          for _ in range(2)])
+
+        corner = (vx, vy + vh - vh // 10, int(0.3 * vw), vh // 10)
+        text = xh.wait_for(lambda: text_height(x.screenshot(corner)), "the frame rate")
+
+        x.focus(quendar.window)
+        x.key("Escape")   # viewing mode: the mouse moves the camera
+        start = (vx + vw // 2, vy + vh // 2)
+        x.drag(2, start, (start[0] + round(PAN[0] * vw), start[1] + round(PAN[1] * vh)))
+
+        def panned():
+            now = FireShape.of(x.screenshot(view))
+            return now if now is not None and (now.cx - shape.cx) / PAN[0] > 0.5 else None
+
+        after = FireShape.mean([xh.wait_for(panned, "the fire to follow the pointer")
+                                for _ in range(3)])
+        # Across: the centre; down: the fire's foot, steadier than its tips.
+        shift = ((after.cx - shape.cx) / PAN[0], (after.y90 - shape.y90) / PAN[1])
+
+        # A smaller window: the GL window follows its place.
+        _, _, ww, wh = x.geometry(quendar.window)
+        x.resize(quendar.window, ww * 3 // 4, wh * 3 // 4)
+
+        def refitted():
+            now, now_size = x.gl_view(quendar.window)
+            return now[2] < vw and now[2:] == now_size
+
+        xh.wait_for(refitted, "the GL window to fill a smaller window")
+        self.assertEqual(quendar.close(), 0)
+        return size, (vw, vh), shape, text, shift
+
+    def assert_follows_pointer(self, shift):
+        # The fire stands near the plane the pan moves: it follows the pointer
+        # to within the flames' own movement. Pointer and view in different
+        # units would give 1/1.5 or less, or 1.5 or more.
+        self.assertTrue(0.8 <= shift[0] <= 1.25, "across: %.2f of the drag" % shift[0])
+        self.assertTrue(0.75 <= shift[1] <= 1.35, "down: %.2f of the drag" % shift[1])
+
+    def test_each_factor_draws_and_moves_the_fire_as_a_factor_of_1(self):
+        size, view, reference, reference_text, shift = self.observe()
+        self.assertEqual(size, view)
+        self.assert_follows_pointer(shift)
+        for variable, factor in FACTORS:
+            with self.subTest(**{variable: factor}):
+                size, view, shape, text, shift = self.observe(**{variable: factor})
+                self.assertEqual(size, view, "the GL window fills its place")
+                self.assertTrue(0.7 <= shape.share / reference.share <= 1.4,
+                                "the fire lights %.3f of the view, %.3f at 1"
+                                % (shape.share, reference.share))
+                for name, within in (("cx", 0.03), ("cy", 0.06), ("x10", 0.03), ("x90", 0.03),
+                                     ("y90", 0.03)):
+                    self.assertAlmostEqual(getattr(shape, name), getattr(reference, name),
+                                           delta=within, msg=name)
+                # In device-independent pixels, as high as at 1 give or take
+                # the rounding of the factor to a whole magnification.
+                ratio = text / float(factor) / reference_text
+                self.assertTrue(0.75 <= ratio <= 1.5, "frame rate %d pixels high, %d at 1"
+                                % (text, reference_text))
+                self.assert_follows_pointer(shift)
 
 
 if __name__ == "__main__":

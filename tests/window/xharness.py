@@ -1,5 +1,6 @@
-"""Helpers for the window tests: a private Xvfb, finding the program's window,
-screenshots, keys and the window manager's close request.
+"""Helpers for the window tests and the icon maker: a private Xvfb with an X
+connection of its own, the program in its window, screenshots, keys and the
+window manager's close request.
 
 Every wait polls a condition against a generous deadline: the tests must hold
 on a loaded two-core machine, so nothing relies on a fixed sleep.
@@ -7,17 +8,31 @@ on a loaded two-core machine, so nothing relies on a fixed sleep.
 
 import os
 import shlex
+import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 from Xlib import X, display as xdisplay
 
-# The X helpers the window tests share with CI and the icon maker.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xwindow import (DEADLINE, SCREEN, close_window, find_window,  # noqa: E402,F401
-                     start_xvfb, wait_for, write_png)
+from xwindow import DEADLINE, SCREEN, PrivateDisplay, close_window, find_window, wait_for  # noqa: E402,F401
+
+TITLE = "Glimra"
+# The binding the program was built with, as ctest tells it: SoQt's own
+# options, scale factors and decoration are tried with SoQt alone.
+QT = os.environ.get("QUENDAR_TOOLKIT", "SoQt") == "SoQt"
+# The examiner viewer's decoration around its render area, in pixels: the
+# thumbwheels and buttons left and right, the wheels' labels below (SoQt's;
+# the Win32 binding's viewer has none).
+VIEWER_SIDE = 30 if QT else 0
+VIEWER_BOTTOM = 30 if QT else 0
+# The frame rate is drawn in the render area's lower left corner, within
+# this many pixels of its bottom and of its left edge.
+FRAME_RATE_HEIGHT = 40
+FRAME_RATE_WIDTH = 260
 
 
 def program_command(path, args=()):
@@ -27,48 +42,25 @@ def program_command(path, args=()):
     return shlex.split(os.environ.get("QUENDAR_RUNNER", "")) + [path] + list(args)
 
 
-def private_runtime_dir(test):
-    """A private XDG_RUNTIME_DIR (mode 0700, as Qt wants it) for one test,
-    removed when the test ends. Returns its path."""
-    runtime = tempfile.TemporaryDirectory()
-    test.addCleanup(runtime.cleanup)
-    os.chmod(runtime.name, 0o700)
-    return runtime.name
+class Xvfb(PrivateDisplay):
+    """A private Xvfb (see PrivateDisplay), its screen screen pixels large
+    (width, height), and an X connection to it."""
 
-
-class Xvfb:
-    """An X server of its own on a free display number (-displayfd)."""
-
-    def __init__(self):
-        self.process, self.name = start_xvfb()
-        self.connection = xdisplay.Display(self.name)
-
-    def env(self, **extra):
-        env = dict(os.environ)
-        env["DISPLAY"] = self.name
-        env.pop("WAYLAND_DISPLAY", None)
-        env.pop("QT_QPA_PLATFORM", None)
-        env.setdefault("XDG_RUNTIME_DIR", tempfile.gettempdir())
-        env.update(extra)
-        return env
+    def __init__(self, screen=SCREEN):
+        super().__init__(screen)
+        self.screen = screen
+        try:
+            self.connection = xdisplay.Display(self.name)
+        except BaseException:
+            super().close()
+            raise
 
     def close(self):
         try:
             self.connection.close()
         except Exception:
             pass
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *args):
-        self.close()
+        super().close()
 
     # Windows.
     def find_window(self, title):
@@ -83,33 +75,41 @@ class Xvfb:
     def close_window(self, window):
         close_window(self.connection, window)
 
+    def gl_view(self, window):
+        """The GL window within window: the largest window without children.
+        Returns (frame, size): frame, its parent's area on the root, which
+        shows it, as (x, y, width, height); size, the GL window's own
+        (width, height)."""
+        best = None
+        stack = [window]
+        while stack:
+            parent = stack.pop()
+            for child in parent.query_tree().children:
+                if child.query_tree().children:
+                    stack.append(child)
+                    continue
+                g = child.get_geometry()
+                if best is None or g.width * g.height > best[0] * best[1]:
+                    best = (g.width, g.height, parent)
+        if best is None:
+            raise AssertionError("no GL window in the window")
+        return self.geometry(best[2]), best[:2]
+
     def open_and_close(self, argv, env, interval=0.1):
-        """Runs argv until its "Glimra" window appears, then closes the window
-        as the window manager does. Fails if the program ends before its
-        window opens. Returns (status, stdout, stderr)."""
-        process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        try:
-            window = wait_for(lambda: process.poll() is not None or self.find_window("Glimra"),
-                              "the window", interval=interval)
-            if process.poll() is not None:
-                raise AssertionError("%s ended before its window opened" % os.path.basename(argv[0]))
-            self.close_window(window)
-            out, err = process.communicate(timeout=DEADLINE)
-        finally:
-            if process.poll() is None:
-                process.kill()
-                process.communicate()
-        return process.returncode, out, err
+        """Runs argv until its window appears, then closes the window as the
+        window manager does. Fails if the program ends before its window
+        opens. Returns (status, stdout, stderr)."""
+        program = RunningProgram(self, argv, env, interval)
+        status = program.close()
+        return status, program.out, program.err
 
     # Pixels.
     def screenshot(self, area=None):
         """Image of area (x, y, w, h; default the screen) as rows of (r, g, b)."""
-        x, y, w, h = area or (0, 0) + SCREEN
+        x, y, w, h = area or (0, 0) + self.screen
         root = self.connection.screen().root
         image = root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
-        data = image.data
-        return Image(w, h, data)
+        return Image(w, h, image.data)
 
     # Input, through xdotool (XTEST), as a user's keyboard would send it.
     def focus(self, window):
@@ -119,25 +119,106 @@ class Xvfb:
     def key(self, name):
         subprocess.run(["xdotool", "key", name], env=self.env(), check=True, timeout=DEADLINE)
 
+    def resize(self, window, width, height):
+        """Resizes window as a window manager would, to width x height pixels."""
+        subprocess.run(["xdotool", "windowsize", "--sync", str(window.id), str(width), str(height)],
+                       env=self.env(), check=True, timeout=DEADLINE)
+
+    def drag(self, button, start, end):
+        """Presses button (1 left, 2 middle, 3 right) at start, moves the
+        pointer to end and lets go; points (x, y) on the root."""
+        subprocess.run(["xdotool", "mousemove", "--sync", str(start[0]), str(start[1]),
+                        "mousedown", str(button),
+                        "mousemove", "--sync", str(end[0]), str(end[1]),
+                        "mouseup", str(button)],
+                       env=self.env(), check=True, timeout=DEADLINE)
+
+
+class RunningProgram:
+    """argv on the Xvfb x with env, its window titled TITLE open: the
+    constructor waits for the window and fails if the program ends first.
+    Its standard output and error go to files, so that no full pipe can
+    stall it, and are in out and err once it has ended."""
+
+    def __init__(self, x, argv, env, interval=0.1):
+        self.x = x
+        self.name = os.path.basename(argv[0])
+        self.out = self.err = None
+        self._files = (tempfile.TemporaryFile(), tempfile.TemporaryFile())
+        self.process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=self._files[0], stderr=self._files[1])
+        try:
+            self.window = wait_for(lambda: self.process.poll() is not None or x.find_window(TITLE),
+                                   "the window titled " + TITLE, interval=interval)
+            if self.process.poll() is not None:
+                self._collect()
+                raise AssertionError("%s ended with status %d before its window opened: %r"
+                                     % (self.name, self.process.returncode, self.err))
+        except BaseException:
+            self.kill()
+            raise
+
+    def render_area(self):
+        """(x, y, w, h) of the viewer's render area on the root."""
+        x, y, w, h = self.x.geometry(self.window)
+        return (x + VIEWER_SIDE, y, w - 2 * VIEWER_SIDE, h - VIEWER_BOTTOM)
+
+    def scene_area(self):
+        """The render area above the frame rate's strip: the scene alone."""
+        x, y, w, h = self.render_area()
+        return (x, y, w, h - FRAME_RATE_HEIGHT)
+
+    def frame_rate_strip(self):
+        """The render area's lower left corner, where the frame rate is drawn."""
+        x, y, w, h = self.render_area()
+        return (x, y + h - FRAME_RATE_HEIGHT, FRAME_RATE_WIDTH, FRAME_RATE_HEIGHT)
+
+    def shot(self):
+        """A screenshot of the scene area."""
+        return self.x.screenshot(self.scene_area())
+
+    def close(self):
+        """WM_DELETE_WINDOW; returns the exit status, or raises if the program
+        does not end within the deadline."""
+        self.x.close_window(self.window)
+        try:
+            self.process.wait(timeout=DEADLINE)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise AssertionError("%s did not end within %g s of the close request"
+                                 % (self.name, DEADLINE))
+        self._collect()
+        return self.process.returncode
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self._collect()
+
+    def _collect(self):
+        if self.out is None:
+            for f in self._files:
+                f.seek(0)
+            self.out, self.err = (f.read() for f in self._files)
+            for f in self._files:
+                f.close()
+
 
 class SharedDisplayTest(unittest.TestCase):
-    """Tests of one class sharing one Xvfb and one private XDG_RUNTIME_DIR
-    (mode 0700, as Qt wants it); env() is the environment for a program
-    on that display."""
+    """Tests of one class sharing one Xvfb (and its XDG_RUNTIME_DIR); env()
+    is the environment for a program on that display."""
 
     @classmethod
     def setUpClass(cls):
         cls.x = Xvfb()
-        cls.runtime = tempfile.TemporaryDirectory()
-        os.chmod(cls.runtime.name, 0o700)
 
     @classmethod
     def tearDownClass(cls):
         cls.x.close()
-        cls.runtime.cleanup()
 
     def env(self, **extra):
-        return self.x.env(XDG_RUNTIME_DIR=self.runtime.name, **extra)
+        return self.x.env(**extra)
 
 
 class Image:
@@ -161,6 +242,7 @@ class Image:
                 yield x, y, d[i + 2], d[i + 1], d[i]
 
     def write_png(self, path):
+        """A PNG of 8-bit RGB pixels, each row after its filter byte (0)."""
         raw = bytearray()
         d = self.data
         for y in range(self.height):
@@ -169,7 +251,17 @@ class Image:
             for x in range(self.width):
                 i = row + x * 4
                 raw += bytes((d[i + 2], d[i + 1], d[i]))
-        write_png(path, self.width, self.height, raw, alpha=False)
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + \
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n")
+            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)))
+            f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
+            f.write(chunk(b"IEND", b""))
+
 
 def components(image, predicate, min_area):
     """Connected regions (4-neighbour) of pixels where predicate(r, g, b) holds,

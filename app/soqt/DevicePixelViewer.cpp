@@ -1,0 +1,208 @@
+#include "app/soqt/DevicePixelViewer.h"
+
+#include <Inventor/C/tidbits.h>
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/SoSceneManager.h>
+#include <Inventor/events/SoKeyboardEvent.h>
+#include <Inventor/events/SoLocation2Event.h>
+#include <Inventor/events/SoMouseButtonEvent.h>
+#include <Inventor/system/gl.h>
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPointF>
+#include <QSize>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+
+namespace {
+
+// SoQtViewer's frame-rate text: glyphs 8x12 device pixels, the first at
+// raster position (10, 10) with its bitmap 2 pixels lower, outlined by one
+// pixel. The corner of the viewport that holds up to kFrameRateChars glyphs,
+// in device pixels; "%.1f/%.1f fps" takes 15 at usual rates. Even, so that
+// its rows need no padding.
+constexpr int kFrameRateChars = 24;
+constexpr int kFrameRateWidth = 10 + 8 * kFrameRateChars + 2;   // 204
+constexpr int kFrameRateHeight = 24;
+
+// The device pixel under a position in device-independent pixels: Qt
+// divides the native (device) position by the ratio, so the product is a
+// whole number up to rounding.
+short toDevicePixel(double position, double ratio) {
+    return static_cast<short>(std::lround(position * ratio));
+}
+
+}  // namespace
+
+DevicePixelViewer::DevicePixelViewer(QWidget *parent, const char *name, SbBool embed,
+                                     SoQtFullViewer::BuildFlag flag, SoQtViewer::Type type)
+    : SoQtExaminerViewer(parent, name, embed, flag, type) {}
+
+void DevicePixelViewer::sizeChanged(const SbVec2s &size) {
+    QWidget *viewer = getBaseWidget();
+    QWidget *glWidget = getGLWidget();
+    if (viewer == nullptr || glWidget == nullptr || size[0] == -1) {   // -1: SoQt's "not known yet"
+        SoQtExaminerViewer::sizeChanged(size);
+        return;
+    }
+
+    // The GL area in device-independent pixels, as SoQtFullViewer::sizeChanged
+    // works it out: the viewer less its decoration.
+    QSize area = viewer->size();
+    if (isDecoration()) {
+        if (leftDecoration != nullptr) area.rwidth() -= leftDecoration->width();
+        if (rightDecoration != nullptr) area.rwidth() -= rightDecoration->width();
+        if (bottomDecoration != nullptr) area.rheight() -= bottomDecoration->height();
+    }
+    area = area.expandedTo(QSize(1, 1));
+
+    // The GL window in device pixels: Qt rounds a native window's size as
+    // QSize * qreal does (QHighDpi::scale).
+    const double f = glWidget->devicePixelRatioF();
+    const QSize device = area * f;
+    // SoQt multiplies what it is asked for by its integer ratio: ask for the
+    // quotient, rounded up where it is not whole (factors above 2 that are
+    // not whole numbers), and set the viewport to the exact size below.
+    const int r = std::max(glWidget->devicePixelRatio(), 1);
+    const SbVec2s request(static_cast<short>((device.width() + r - 1) / r),
+                          static_cast<short>((device.height() + r - 1) / r));
+    const SbVec2s exact(static_cast<short>(device.width()), static_cast<short>(device.height()));
+
+    // SoQt then gives the GL widget the product as its geometry, in the
+    // wrong unit: held at the area's size, the widget keeps it.
+    glWidget->setFixedSize(area);
+    // FullViewer takes the decoration off again.
+    const SbVec2s decoration(static_cast<short>(viewer->width() - area.width()),
+                             static_cast<short>(viewer->height() - area.height()));
+    // SoQt skips a request equal to its stored size, which it compares before
+    // multiplying (SoQtGLWidget.cpp:515): step aside first.
+    if (r > 1 && request == getGLSize())
+        SoQtExaminerViewer::sizeChanged(request + SbVec2s(1, 1) + decoration);
+    SoQtExaminerViewer::sizeChanged(request + decoration);
+
+    if (getGLSize() != exact) {
+        // What SoQtRenderArea::sizeChanged sets from its product.
+        setViewportRegion(SbViewportRegion(exact));
+        for (SoSceneManager *manager : {getSceneManager(), getOverlaySceneManager()}) {
+            if (manager == nullptr) continue;
+            manager->setWindowSize(exact);
+            manager->setSize(exact);
+        }
+    }
+    deviceSize = exact;
+    ratio = f;
+    zoom = std::max(1, static_cast<int>(std::lround(f)));
+}
+
+void DevicePixelViewer::processEvent(QEvent *event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        const QPointF at = static_cast<QMouseEvent *>(event)->localPos();
+        pointer = SbVec2s(toDevicePixel(at.x(), ratio), toDevicePixel(at.y(), ratio));
+        break;
+    }
+    case QEvent::Wheel: {
+        const QPointF at = static_cast<QWheelEvent *>(event)->position();
+        pointer = SbVec2s(toDevicePixel(at.x(), ratio), toDevicePixel(at.y(), ratio));
+        break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        break;   // at the pointer, as SoQtKeyboard places key events
+    default:
+        SoQtExaminerViewer::processEvent(event);
+        return;
+    }
+    // The popup menu runs an event loop of its own within this call.
+    const bool outer = fromInput;
+    fromInput = deviceSize[0] > 0;
+    SoQtExaminerViewer::processEvent(event);
+    fromInput = outer;
+}
+
+SbVec2s DevicePixelViewer::pointerInViewport() const {
+    return SbVec2s(pointer[0], static_cast<short>(deviceSize[1] - 1 - pointer[1]));
+}
+
+template <typename Event>
+SbBool DevicePixelViewer::processAtPointer(const Event &event) {
+    Event atPointer(event);   // SoQt's devices keep one event of each kind and reuse it
+    atPointer.setPosition(pointerInViewport());
+    return SoQtExaminerViewer::processSoEvent(&atPointer);
+}
+
+SbBool DevicePixelViewer::processSoEvent(const SoEvent *const event) {
+    if (fromInput) {
+        const SoType type = event->getTypeId();
+        if (type == SoMouseButtonEvent::getClassTypeId())
+            return processAtPointer(*static_cast<const SoMouseButtonEvent *>(event));
+        if (type == SoLocation2Event::getClassTypeId())
+            return processAtPointer(*static_cast<const SoLocation2Event *>(event));
+        if (type == SoKeyboardEvent::getClassTypeId())
+            return processAtPointer(*static_cast<const SoKeyboardEvent *>(event));
+    }
+    return SoQtExaminerViewer::processSoEvent(event);
+}
+
+void DevicePixelViewer::openPopupMenu(const SbVec2s position) {
+    if (deviceSize[0] <= 0) {
+        SoQtExaminerViewer::openPopupMenu(position);
+        return;
+    }
+    // SoQt places the menu at (2 + x, 2 + getGLSize()[1] - 1 - y) in the GL
+    // widget's device-independent pixels; give it the pointer's.
+    const double x = position[0] / ratio;
+    const double yDown = (deviceSize[1] - 1 - position[1]) / ratio;
+    SoQtExaminerViewer::openPopupMenu(
+        SbVec2s(static_cast<short>(std::lround(x)), static_cast<short>(getGLSize()[1] - 1 - std::lround(yDown))));
+}
+
+void DevicePixelViewer::actualRedraw() {
+    SoQtExaminerViewer::actualRedraw();
+    if (zoom > 1) magnifyFrameRate();
+}
+
+void DevicePixelViewer::magnifyFrameRate() const {
+    // SoQtViewer reads the variable for every frame, as here.
+    const char *shown = coin_getenv("COIN_SHOW_FPS_COUNTER");
+    if (shown == nullptr || std::atoi(shown) <= 0) return;
+    const int width = std::min(kFrameRateWidth, deviceSize[0] / zoom);
+    const int height = std::min(kFrameRateHeight, deviceSize[1] / zoom);
+    if (width <= 0 || height <= 0) return;
+
+    // The corner, text and all, copied onto itself magnified from the
+    // viewport's origin: the text then stands where it stands at a factor of
+    // 1, as large. CopyPixels acts as a read followed by a draw, so the
+    // overlap is sound. The state as SoQt's own text leaves it.
+    GLint drawBuffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    glPushAttrib(GL_ENABLE_BIT | GL_PIXEL_MODE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glReadBuffer(static_cast<GLenum>(drawBuffer));
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, deviceSize[0], 0.0, deviceSize[1], -1.0, 1.0);
+    glRasterPos2i(0, 0);
+    glPixelZoom(static_cast<GLfloat>(zoom), static_cast<GLfloat>(zoom));
+    glCopyPixels(0, 0, width, height, GL_COLOR);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
