@@ -200,7 +200,7 @@ inline Reduced reduceLarge(double x) {
     }
     // Its top 106 bits, exactly, as hi + lo (it is never 0).
     int word = 0;
-    while (f[word] == 0) ++word;
+    while (word < 3 && f[word] == 0) ++word;
     const int z = __builtin_clzll(f[word]);
     const uint64_t next = word + 1 < 4 ? f[word + 1] : 0;
     const uint64_t after = word + 2 < 4 ? f[word + 2] : 0;
