@@ -129,7 +129,7 @@ constexpr CompactTables kCompact;
 
 // pairFactor of d2[0 .. n-1] into k[0 .. n-1], four at a time, without a
 // branch: the steps of exactPowFour lane by lane. A lane near halfway gets
-// its factor from pairFactor afterwards (which asks pow, as exactPowFour
+// its factor from pairFactor afterwards (which asks portablePowFour, as exactPowFour
 // does); the few such lanes are listed as they turn up, so that no test in
 // the loop depends on the data. d2 must hold a multiple of four entries
 // past n that are inside the cut-off.

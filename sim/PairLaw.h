@@ -34,7 +34,7 @@ inline double pairFactor(double d2) {
 __attribute__((always_inline)) inline void pairFactors(const double *d2, double *k, int32_t n) {
     int32_t m = 0;
 #if defined(__SSE2__)
-    // exactPowFour's steps, lane by lane; a lane near halfway takes pow.
+    // exactPowFour's steps, lane by lane; a lane near halfway takes portablePowFour.
     const __m128d split = _mm_set1_pd(134217729.0);   // 2^27 + 1
     const __m128d exponentMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FF0000000000000ll));
     const __m128d signMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
@@ -61,8 +61,8 @@ __attribute__((always_inline)) inline void pairFactors(const double *d2, double 
             alignas(16) double xs[2], qs[2];
             _mm_store_pd(xs, x);
             _mm_store_pd(qs, q);
-            if ((lanes & 1) == 0) qs[0] = std::pow(xs[0], 4.0);
-            if ((lanes & 2) == 0) qs[1] = std::pow(xs[1], 4.0);
+            if ((lanes & 1) == 0) qs[0] = portablePowFour(static_cast<float>(xs[0]));
+            if ((lanes & 2) == 0) qs[1] = portablePowFour(static_cast<float>(xs[1]));
             q = _mm_load_pd(qs);
         }
         _mm_storeu_pd(k + m, _mm_sub_pd(_mm_div_pd(repulsion, q), _mm_div_pd(attraction, s)));
