@@ -31,7 +31,7 @@ inline double pairFactor(double d2) {
 // machine has SSE2: the same correctly rounded operations, so the same bits.
 // Requires every d2 to pass isPairInside. Inline: the step calls it for every
 // few pairs.
-__attribute__((always_inline)) inline void pairFactors(const double *d2, double *k, int32_t n) {
+__attribute__((always_inline)) inline void pairFactorsSse2(const double *d2, double *k, int32_t n) {
     int32_t m = 0;
 #if defined(__SSE2__)
     // exactPowFour's steps, lane by lane; a lane near halfway takes pow.
