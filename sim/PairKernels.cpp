@@ -126,17 +126,13 @@ struct CompactTables {
 constexpr CompactTables kCompact;
 
 // pairFactor of d2[0 .. n-1] into k[0 .. n-1], four at a time, without a
-// branch: the steps of exactPowFour lane by lane. A lane near halfway gets
-// its factor from pairFactor afterwards (which asks pow, as exactPowFour
-// does); the few such lanes are listed as they turn up, so that no test in
-// the loop depends on the data. d2 must hold a multiple of four entries
-// past n that are inside the cut-off.
-__attribute__((target("avx2,fma"))) void pairFactorsAvx2(const double *d2, double *k, int32_t n,
-                                                     int32_t *slow) {
-    const __m256d exponentMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000ll));
-    const __m256d magnitudeMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-    const __m256d margin = _mm256_set1_pd(kHalfwayMargin);
-    const __m256d ulpScale = _mm256_set1_pd(0x1p52);
+// branch: the steps of exactPowFour lane by lane, the rounding error of the
+// fourth power from one fused operation. A lane near halfway gets its factor
+// from pairFactor afterwards (which asks pow, as exactPowFour does); the few
+// such lanes are listed as they turn up, so that no test in the loop depends
+// on the data. d2 must hold a multiple of four entries past n that are
+// inside the cut-off.
+__attribute__((target("avx2,fma"))) void pairFactorsAvx2(const double *d2, double *k, int32_t n, int32_t *slow) {
     const __m256d repulsion = _mm256_set1_pd(kRepulsion);
     const __m256d attraction = _mm256_set1_pd(kAttraction);
     int32_t slowCount = 0;
@@ -146,14 +142,13 @@ __attribute__((target("avx2,fma"))) void pairFactorsAvx2(const double *d2, doubl
         const __m256d s = _mm256_mul_pd(x, x);
         const __m256d q = _mm256_mul_pd(s, s);
         // s * s - q exactly, the rounding error of q: one fused operation
-        // where exactPowFour needs Dekker's product. (Only here, for the
+        // where squareError needs Dekker's product. (Only here, for the
         // error term; no result of the force is ever fused.)
         const __m256d e = _mm256_fmsub_pd(s, s, q);
-        const __m256d bound = _mm256_mul_pd(margin, _mm256_and_pd(q, exponentMask));
-        const __m256d error = _mm256_mul_pd(_mm256_and_pd(e, magnitudeMask), ulpScale);
-        const int fast = _mm256_movemask_pd(_mm256_cmp_pd(error, bound, _CMP_LT_OQ));
+        decltype(q < e) likePow;   // LaneMask of q's type
+        roundsLikePow(q, e, likePow);
         _mm256_store_pd(k + m, _mm256_sub_pd(_mm256_div_pd(repulsion, q), _mm256_div_pd(attraction, s)));
-        const int late = ~fast & 0xF;
+        const int late = ~_mm256_movemask_pd(__builtin_bit_cast(__m256d, likePow)) & 0xF;
         const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i *>(kCompact.lanes[late]));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(slow + slowCount), _mm_add_epi32(lanes, _mm_set1_epi32(m)));
         slowCount += __builtin_popcount(static_cast<unsigned>(late));
