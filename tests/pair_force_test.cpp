@@ -203,12 +203,14 @@ TEST_P(PairForceTest, NotANumberNeighbourIsSkipped) {
 
 // The kernels against the straightforward force, bit for bit.
 
-// A particle of a case: where it starts, and how far it moves once its own
+// A particle of a case: where it starts, how far it moves once its own
 // forces are summed (a step moves it by its velocity; here by this, so that a
-// case chooses where the later particles see it).
+// case chooses where the later particles see it), and its lifetime (at most
+// 0: the whole steps re-emit it first).
 struct Placed {
     SbVec3f position;
     SbVec3f move;
+    float lifetime = 9.0f;
 };
 
 // The cell of the grid at (cx, cy, cz), its lower corner in world units.
@@ -229,19 +231,16 @@ bool within(const SbVec3f &a, const SbVec3f &b, double reach) {
     return dx * dx + dy * dy + dz * dz < reach * reach;
 }
 
-// A distance in (1, 2) whose fourth power lies so near halfway between two
-// doubles that the kernels leave it to pow: the exact rounding error of
-// (d*d)*(d*d) is more than 0.4908 ulp. The n-th such float from 1 up.
-float nearHalfwayDistance(int n) {
-    for (float d = std::nextafter(1.0f, 2.0f);; d = std::nextafter(d, 2.0f)) {
+// The first `count` distances above 1 whose fourth power lies so near
+// halfway between two doubles that pow rounds it the other way than
+// (d*d)*(d*d): the kernels must leave them to pow.
+std::vector<float> nearHalfwayDistances(int count) {
+    std::vector<float> out;
+    for (float d = std::nextafter(1.0f, 2.0f); static_cast<int>(out.size()) < count; d = std::nextafter(d, 2.0f)) {
         const double s = static_cast<double>(d) * d;
-        const double q = s * s;
-        const double error = std::fabs(std::fma(s, s, -q));
-        int exponent;
-        std::frexp(q, &exponent);
-        const double ulp = std::ldexp(1.0, exponent - 53);
-        if (error > 0.4908 * ulp && n-- == 0) return d;
+        if (std::pow(static_cast<double>(d), 4.0) != s * s) out.push_back(d);
     }
+    return out;
 }
 
 // A case: its particles, and a check that the grid shows the situation the
@@ -486,20 +485,39 @@ std::string partialGroupShows(SpatialHashGrid &grid, const std::vector<Placed> &
     return "a partial group followed by near entries";
 }
 
-// Distances whose fourth power is within the margin of halfway, so the
-// kernels hand them to pow: six of them around the probe, in one group of
-// eight with ordinary ones.
+// Distances whose fourth power pow rounds the other way than the product,
+// so the kernels must hand them to pow: six of them around the probe, in one
+// group of eight with ordinary ones. (The factor from pow differs from the
+// product's in its last bits only, which the float sums mostly round away;
+// FactorsWherePowRoundsTheOtherWay checks the factors themselves. Here the
+// late factors must land on their own entries of the list.)
 std::vector<Placed> nearHalfway() {
+    const std::vector<float> distances = nearHalfwayDistances(6);
     std::vector<Placed> out;
     const SbVec3f probe(0.0f, 0.0f, 0.0f);
     out.push_back({probe, SbVec3f(0, 0, 0)});
     const SbVec3f axes[6] = {SbVec3f(1, 0, 0), SbVec3f(0, 1, 0), SbVec3f(0, 0, 1),
                              SbVec3f(-1, 0, 0), SbVec3f(0, -1, 0), SbVec3f(0, 0, -1)};
     for (int k = 0; k < 6; ++k) {
-        out.push_back({axes[k] * nearHalfwayDistance(k), SbVec3f(0, 0, 0)});
+        out.push_back({axes[k] * distances[static_cast<std::size_t>(k)], SbVec3f(0, 0, 0)});
         if (k % 2 == 0) out.push_back({axes[k] * 3.0f + SbVec3f(0.5f, 0.5f, 0.5f), SbVec3f(0, 0, 0)});
     }
     return out;
+}
+
+// Particles re-emitted by the step before their forces: each is queried from
+// where it is emitted, while the grid and the bucket positions still hold it
+// where it was, near enough to feel itself there if its own entry were not
+// left out by its slot; the first of a pair re-emitted before the second's
+// list is made, the second before the first's.
+std::vector<Placed> reEmitted() {
+    return {{SbVec3f(0.5f, 0.5f, 0.5f), SbVec3f(0, 0, 0), 0.0f},
+            {SbVec3f(1.5f, 0.5f, 0.5f), SbVec3f(0, 0, 0)},
+            {SbVec3f(0.5f, 1.5f, 0.5f), SbVec3f(0, 0, 0)},
+            {SbVec3f(1.0f, 1.0f, 1.0f), SbVec3f(0, 0, 0), 0.0f},
+            {SbVec3f(-1.0f, 2.0f, 0.5f), SbVec3f(0, 0, 0)},
+            {SbVec3f(0.5f, 4.0f, 1.0f), SbVec3f(0, 0, 0), 0.0f},
+            {SbVec3f(2.0f, 4.5f, -1.0f), SbVec3f(0, 0, 0)}};
 }
 
 const MatchCase kMatchCases[] = {
@@ -512,6 +530,7 @@ const MatchCase kMatchCases[] = {
     {"cut at 400", cutAt400, cutAt400Shows},
     {"partial group", partialGroup, partialGroupShows},
     {"near halfway", nearHalfway, always},
+    {"re-emitted", reEmitted, always},
 };
 
 class PairKernelsMatchStraightforward : public PairForceFixture {
@@ -527,7 +546,7 @@ protected:
 
     void load(const std::vector<Placed> &placed) {
         system->activeCount = 0;
-        for (const Placed &p : placed) place(p.position[0], p.position[1], p.position[2]);
+        for (const Placed &p : placed) place(p.position[0], p.position[1], p.position[2], p.lifetime);
     }
 
     // Moves particle i by its case's move, and (for the kernels) its entry in
@@ -584,7 +603,8 @@ protected:
     }
 
     // Every particle's records after two steps from the case's start, at rest:
-    // the program's step with the kernels, or the straightforward step.
+    // the program's step with the kernels, or the straightforward step. The
+    // random stream starts afresh for each, so re-emissions match.
     std::vector<Particle> steps(const std::vector<Placed> &placed, bool straightforward, Kernels kernels) {
         load(placed);
         resetRandomState();
@@ -616,6 +636,28 @@ TEST_P(PairKernelsMatchStraightforward, PairForcesInTheHardCases) {
                 << "particle " << i << ": " << got[i][0] << " " << got[i][1] << " " << got[i][2] << " against "
                 << expected[i][0] << " " << expected[i][1] << " " << expected[i][2];
     }
+}
+
+// The factors of the distances that pow rounds the other way, among ordinary
+// ones so that they take every lane of a group, against the pair law written
+// with pow.
+TEST_P(PairKernelsMatchStraightforward, FactorsWherePowRoundsTheOtherWay) {
+    const std::vector<float> late = nearHalfwayDistances(40);
+    std::vector<float> distances;
+    for (std::size_t n = 0; n < late.size(); ++n) {
+        distances.push_back(late[n]);
+        for (std::size_t k = 0; k < n % 4; ++k) distances.push_back(1.5f + 0.37f * static_cast<float>(n + k));
+    }
+    std::vector<double> d2, expected;
+    for (float d : distances) {
+        const double x = d;
+        d2.push_back(x * x);   // exact, and its square root is d again
+        expected.push_back(kRepulsion / std::pow(x, 4.0) - kAttraction / std::pow(x, 2.0));
+    }
+    std::vector<double> got(d2.size());
+    pair_kernels::pairFactorsBatch(d2.data(), got.data(), static_cast<int32_t>(d2.size()), GetParam().kernels);
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(std::memcmp(&got[i], &expected[i], sizeof(double)), 0) << "distance " << distances[i];
 }
 
 TEST_P(PairKernelsMatchStraightforward, StepsInTheHardCases) {
