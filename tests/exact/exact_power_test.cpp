@@ -40,8 +40,8 @@ constexpr uint32_t kDigestRun = 1u << 20;
 constexpr uint64_t kPowFourDigest = 0xbb00fc014a06ad96ull;
 
 struct Mismatches {
-    uint64_t runtime = 0, powFour = 0, powTwo = 0, emulated = 0, baseline = 0, wide = 0;
-    float firstRuntime = 0, firstPowFour = 0, firstPowTwo = 0, firstEmulated = 0, firstBaseline = 0, firstWide = 0;
+    uint64_t runtime = 0, powFour = 0, powTwo = 0, emulated = 0, sse2 = 0, avx2 = 0;
+    float firstRuntime = 0, firstPowFour = 0, firstPowTwo = 0, firstEmulated = 0, firstSse2 = 0, firstAvx2 = 0;
 };
 
 void note(uint64_t &count, float &first, float d) {
@@ -52,9 +52,9 @@ void note(uint64_t &count, float &first, float d) {
 // powers and factors into out, their powers into digest.
 void checkRange(uint32_t lo, uint32_t hi, bool compareRuntime, Mismatches &out, BitDigest &digest) {
     constexpr uint32_t kBatch = 4096;
-    std::vector<double> d2(kBatch), expected(kBatch), baseline(kBatch), wide(kBatch);
+    std::vector<double> d2(kBatch), expected(kBatch), sse2(kBatch), avx2(kBatch);
     using pair_kernels::Kernels;
-    const bool haveWide = pair_kernels::kernelsAvailable(Kernels::wide);
+    const bool haveAvx2 = pair_kernels::kernelsAvailable(Kernels::avx2);
     const bool haveInstruction = portable_pow::fusionAvailable(Fusion::instruction);
     for (uint32_t start = lo; start < hi; start += kBatch) {
         const uint32_t count = hi - start < kBatch ? hi - start : kBatch;
@@ -78,13 +78,13 @@ void checkRange(uint32_t lo, uint32_t hi, bool compareRuntime, Mismatches &out, 
             d2[i] = two;   // its square root is d again
             expected[i] = kRepulsion / four - kAttraction / two;
         }
-        pair_kernels::pairFactorsBatch(d2.data(), baseline.data(), static_cast<int32_t>(count), Kernels::baseline);
-        if (haveWide)
-            pair_kernels::pairFactorsBatch(d2.data(), wide.data(), static_cast<int32_t>(count), Kernels::wide);
+        pair_kernels::pairFactorsBatch(d2.data(), sse2.data(), static_cast<int32_t>(count), Kernels::sse2);
+        if (haveAvx2)
+            pair_kernels::pairFactorsBatch(d2.data(), avx2.data(), static_cast<int32_t>(count), Kernels::avx2);
         for (uint32_t i = 0; i < count; ++i) {
             const float d = floatFromBits(start + i);
-            if (!sameBits(baseline[i], expected[i])) note(out.baseline, out.firstBaseline, d);
-            if (haveWide && !sameBits(wide[i], expected[i])) note(out.wide, out.firstWide, d);
+            if (!sameBits(sse2[i], expected[i])) note(out.sse2, out.firstSse2, d);
+            if (haveAvx2 && !sameBits(avx2[i], expected[i])) note(out.avx2, out.firstAvx2, d);
         }
     }
 }
@@ -124,8 +124,8 @@ TEST(ExactPower, EveryFloatUpToSevenGivesThePowersAndFactorsOfPow) {
         EXPECT_EQ(m.powFour, 0u) << "exactPowFour differs from portablePowFour, first at " << m.firstPowFour;
         EXPECT_EQ(m.powTwo, 0u) << "exactPowTwo differs from d * d, first at " << m.firstPowTwo;
         EXPECT_EQ(m.emulated, 0u) << "the emulated fused operations differ, first at " << m.firstEmulated;
-        EXPECT_EQ(m.baseline, 0u) << "baseline kernel's factor differs, first at " << m.firstBaseline;
-        EXPECT_EQ(m.wide, 0u) << "wide kernel's factor differs, first at " << m.firstWide;
+        EXPECT_EQ(m.sse2, 0u) << "SSE2 kernels' factor differs, first at " << m.firstSse2;
+        EXPECT_EQ(m.avx2, 0u) << "AVX2 kernels' factor differs, first at " << m.firstAvx2;
     }
 }
 
