@@ -8,6 +8,7 @@
 #include "app/Viewer.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Step.h"
+#include "startup/StandardStreams.h"
 #include "startup/Startup.h"
 
 #include <Inventor/SbTime.h>
@@ -31,9 +32,11 @@ int runProgram(int argc, char **argv, const ProgramHooks *hooks) {
     if (hooks == nullptr) hooks = &none;
 
     // Initialise.
-    // 0. A request for help or the version needs no window: answered before
-    //    the toolkit starts, so that it works without a display too. Step 3
-    //    answers it when the toolkit's own options came first.
+    // 0. Lines end in LF on every system. A request for help or the version
+    //    needs no window: answered before the toolkit starts, so that it
+    //    works without a display too. Step 3 answers it when the toolkit's
+    //    own options came first.
+    useBinaryStandardStreams();
     const CommandLine early = readCommandLine(argc, argv);
     if (early.help) exitWithHelp();
     if (early.version) exitWithVersion();

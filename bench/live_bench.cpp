@@ -5,7 +5,7 @@
 //   steps_per_second=X frames_per_second=Y startup_seconds=Z step_ms=S frame_ms=F
 // steps and frames are counted over the SECONDS that follow the end of the
 // first frame; startup_seconds runs from the start of the process (as the
-// kernel records it, to 10 ms) to the end of the first frame. step_ms is the
+// system records it: to 10 ms on Linux) to the end of the first frame. step_ms is the
 // mean time of one step in those SECONDS; frame_ms is the rest of them per
 // frame: drawing, swapping and the event loop (with the wait for the step
 // timer, where frames take less than its 10 ms).
@@ -18,6 +18,7 @@
 
 #include "app/Program.h"
 #include "app/Toolkit.h"
+#include "bench/ProcessClock.h"
 #include "reference/StraightforwardStep.h"
 #include "grid/SpatialHashGrid.h"
 #include "sim/Constants.h"
@@ -30,7 +31,6 @@
 #include <Inventor/sensors/SoAlarmSensor.h>
 #include <Inventor/sensors/SoOneShotSensor.h>
 
-#include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
@@ -38,7 +38,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <new>
 
@@ -49,41 +48,6 @@ constexpr char kUsage[] =
 
 // Longest run accepted, in seconds: a day.
 constexpr double kMaxSeconds = 86400.0;
-
-// Seconds since the machine booted, on the clock the kernel's process
-// start times are kept on.
-double bootSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// When this process started, in boot seconds (field 22 of /proc/self/stat,
-// in clock ticks), or a negative value when it cannot be read.
-double processStartSeconds() {
-    std::FILE *file = std::fopen("/proc/self/stat", "r");
-    if (file == nullptr) return -1.0;
-    char text[1024];
-    const size_t length = std::fread(text, 1, sizeof text - 1, file);
-    std::fclose(file);
-    text[length] = '\0';
-    // The command name, field 2, is in parentheses and may hold spaces:
-    // count the fields after its closing parenthesis, the state being field 3.
-    const char *field = std::strrchr(text, ')');
-    if (field == nullptr) return -1.0;
-    ++field;
-    for (int number = 3; number <= 22; ++number) {
-        while (*field == ' ') ++field;
-        if (number == 22) break;
-        while (*field != ' ' && *field != '\0') ++field;
-    }
-    char *end = nullptr;
-    errno = 0;
-    const unsigned long long ticks = std::strtoull(field, &end, 10);
-    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
-    if (end == field || errno != 0 || ticksPerSecond <= 0) return -1.0;
-    return static_cast<double>(ticks) / static_cast<double>(ticksPerSecond);
-}
 
 // A whole decimal number in lowest .. highest and nothing else, or false.
 bool readInteger(const char *text, long lowest, long highest, long &value) {
@@ -105,7 +69,7 @@ bool readSeconds(const char *text, double &value) {
 
 // What a run has counted up to one moment.
 struct Counts {
-    double time = -1.0;        // boot seconds; negative until taken
+    double time = -1.0;        // clockSeconds; negative until taken
     uint64_t steps = 0;
     uint64_t frames = 0;       // frames begun
     double stepSeconds = 0.0;  // spent in steps
@@ -114,7 +78,7 @@ struct Counts {
 struct Run {
     bool straightforward = false;
     double seconds = 0.0;        // of event loop measured
-    double processStart = -1.0;  // boot seconds
+    double processStart = -1.0;  // clockSeconds
 
     ParticleSystem *system = nullptr;    // start-up's; not owned
     SpatialHashGrid *grid = nullptr;        // owned, only --straightforward; lives until exit
@@ -129,7 +93,7 @@ struct Run {
 };
 
 Counts countsNow(const Run &r) {
-    return Counts{bootSeconds(), r.system->stepCount, r.frames, r.stepSeconds};
+    return Counts{clockSeconds(), r.system->stepCount, r.frames, r.stepSeconds};
 }
 
 // Reachable until exit, for LeakSanitizer: the sensors and the grid are
@@ -148,14 +112,14 @@ void onStraightforwardWarmUp(void *data, ParticleSystem &system) {
 // The step timer's callback in both modes, timed.
 void onStepTimer(void *data, SoSensor *sensor) {
     Run &r = *static_cast<Run *>(data);
-    const double start = bootSeconds();
+    const double start = clockSeconds();
     if (r.straightforward) {
         straightforwardStep(*r.system, *r.grid);
         ++r.system->stepCount;
     } else {
         onTimer(r.system, sensor);
     }
-    r.stepSeconds += bootSeconds() - start;
+    r.stepSeconds += clockSeconds() - start;
 }
 
 void onCloseAlarm(void *data, SoSensor *) {

@@ -9,6 +9,7 @@
 #include "sim/Step.h"
 #include "startup/ProgressLine.h"
 #include "startup/ProgressMeter.h"
+#include "startup/StandardStreams.h"
 #include "startup/Startup.h"
 #include "startup/Version.h"
 #include "programs/SimArguments.h"
@@ -41,7 +42,8 @@ bool onWarmUpPass(void *data, const WarmUpProgress &warmUp) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    // Initialise.
+    // Initialise: the output is the same bytes on every system.
+    useBinaryStandardStreams();
     const SimArguments args = parseSimArguments(argc, argv);
     if (args.version) {
         std::printf("quendar %s\n", kQuendarVersion);

@@ -3,10 +3,33 @@
 #include "sim/ParticleSystem.h"
 #include "startup/Constants.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <limits>
+
+#if defined(_WIN32)
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+std::size_t availableBytes() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status)) return std::numeric_limits<std::size_t>::max();
+    // Physical memory that can be had without paging (what MemAvailable
+    // counts on Linux), and no more than the address space left.
+    const unsigned long long bytes = status.ullAvailPhys < status.ullAvailVirtual ? status.ullAvailPhys
+                                                                                  : status.ullAvailVirtual;
+    return static_cast<std::size_t>(bytes);   // 64-bit Windows: the same width
+}
+
+#else
+
+#include <unistd.h>
 
 std::size_t availableBytes() {
     std::size_t available = std::numeric_limits<std::size_t>::max();
@@ -29,6 +52,8 @@ std::size_t availableBytes() {
     }
     return available;
 }
+
+#endif
 
 std::size_t fireMemoryBytes(int32_t numParticles) {
     const std::size_t records = particleArrayBytes(numParticles);

@@ -12,6 +12,7 @@
 std::size_t fireMemoryBytes(int32_t numParticles);
 
 // Bytes this process may still take: the memory available on the machine as
-// /proc/meminfo reports it (MemAvailable), else the free physical pages;
-// SIZE_MAX when neither can be read.
+// /proc/meminfo reports it (MemAvailable), else the free physical pages; on
+// Windows the available physical memory (GlobalMemoryStatusEx), at most the
+// address space left. SIZE_MAX when none of these can be read.
 std::size_t availableBytes();

@@ -11,8 +11,8 @@ layers it builds on (the libraries it links), never one above it:
                                 startup  <  reference  <  bench, tests
 
 Inside app/, the toolkit bindings (app/soqt/, app/win32/) are reached only
-through app/Toolkit.h, and only a binding names its toolkit's headers (Qt,
-SoQt, Windows).
+through app/Toolkit.h (and by their own tests), and only a binding names its
+toolkit's headers (Qt, SoQt, Windows).
 """
 
 import os
@@ -39,8 +39,11 @@ TOOLKIT_HEADERS = [
     (re.compile(r"^(windows|windowsx|winuser|wingdi|shellscalingapi)\.h$", re.I), "app/win32/"),
 ]
 # Outside the bindings, the few places that must ask the platform itself,
-# each behind one function: the free memory, and binary standard output.
-PLATFORM_FILES = {"startup/MemoryCheck.cpp", "programs/Platform.cpp"}
+# each behind one function: the free memory, binary standard output, and
+# the live bench's clock of process start times.
+PLATFORM_FILES = {"startup/MemoryCheck.cpp", "programs/Platform.cpp", "bench/ProcessClock.cpp"}
+# A binding's own tests, which reach its parts past app/Toolkit.h.
+BINDING_TESTS = {"tests/app_win32_test.cpp": "app/win32/"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -62,7 +65,7 @@ def faults_of(root, path):
                 if target in BELOW and target not in allowed:
                     found.append(f"{where}: {layer}/ may not include {target}/")
                 elif name.startswith(BINDINGS) and not rel.startswith(name[: name.index("/", 4) + 1]) \
-                        and rel != "app/Toolkit.h":
+                        and rel != "app/Toolkit.h" and not name.startswith(BINDING_TESTS.get(rel, "-")):
                     found.append(f"{where}: a toolkit binding is reached through app/Toolkit.h")
             else:
                 for pattern, binding in TOOLKIT_HEADERS:

@@ -5,7 +5,13 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(_WIN32)
+#include <malloc.h>   // _aligned_malloc: Windows' C library has no posix_memalign
+#endif
+
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+// A sanitizer owns malloc; only glibc names its own entry points for a
+// replacement to call.
 #define QUENDAR_COUNT_MALLOC 0
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -100,10 +106,23 @@ void *allocateAligned(std::size_t size, std::size_t alignment) {
     note(size);
 #endif
     if (size == 0) size = 1;
+    if (alignment < sizeof(void *)) alignment = sizeof(void *);
+#if defined(_WIN32)
+    void *p = _aligned_malloc(size, alignment);
+    if (p == nullptr) throw std::bad_alloc();
+#else
     void *p = nullptr;
-    if (posix_memalign(&p, alignment < sizeof(void *) ? sizeof(void *) : alignment, size) != 0)
-        throw std::bad_alloc();
+    if (posix_memalign(&p, alignment, size) != 0) throw std::bad_alloc();
+#endif
     return p;
+}
+// What allocateAligned took.
+void freeAligned(void *p) {
+#if defined(_WIN32)
+    _aligned_free(p);
+#else
+    std::free(p);
+#endif
 }
 }  // namespace
 
@@ -129,9 +148,9 @@ void operator delete(void *p) noexcept { std::free(p); }
 void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
-void operator delete(void *p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void *p, std::align_val_t) noexcept { freeAligned(p); }
+void operator delete[](void *p, std::align_val_t) noexcept { freeAligned(p); }
+void operator delete(void *p, std::size_t, std::align_val_t) noexcept { freeAligned(p); }
+void operator delete[](void *p, std::size_t, std::align_val_t) noexcept { freeAligned(p); }
 void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
 void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }

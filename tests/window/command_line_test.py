@@ -3,6 +3,9 @@ toolkit starts before the arguments are read, so even a usage case needs a
 display. A request for help is the exception: it is answered first.
 
 usage: command_line_test.py PATH_TO_QUENDAR VERSION
+QUENDAR_RUNNER, when set, is a command prefix to start quendar with (Wine);
+QUENDAR_TOOLKIT names the binding it was built with (SoQt when unset): the
+cases of Qt's own options and platforms are for SoQt alone.
 """
 
 import os
@@ -20,7 +23,7 @@ USAGE = (b"Usage: quendar.exe [num_of_generators] [num_of_particles]\n"
 
 class CommandLineTest(xh.SharedDisplayTest):
     def run_quendar(self, args, env=None):
-        return subprocess.run([QUENDAR] + args, env=env or self.env(), stdin=subprocess.DEVNULL,
+        return subprocess.run(xh.program_command(QUENDAR, args), env=env or self.env(), stdin=subprocess.DEVNULL,
                               capture_output=True, timeout=xh.DEADLINE)
 
     def test_bad_command_lines_print_exactly_the_usage_and_exit_2(self):
@@ -64,9 +67,10 @@ class CommandLineTest(xh.SharedDisplayTest):
             (["-h"], {}),
             (["--help"], {"DISPLAY": ""}),
             (["-h"], {"DISPLAY": ":9999"}),
-            # After the toolkit's own option is taken out.
-            (["-display", self.x.name, "--help"], {"DISPLAY": ""}),
         ]
+        if xh.QT:
+            # After the toolkit's own option is taken out.
+            cases.append((["-display", self.x.name, "--help"], {"DISPLAY": ""}))
         for args, extra in cases:
             with self.subTest(args=args, env=extra):
                 result = self.run_quendar(args, env=self.env(**extra))
@@ -78,9 +82,10 @@ class CommandLineTest(xh.SharedDisplayTest):
             (["--version"], {}),
             (["--version"], {"DISPLAY": ""}),
             (["--version"], {"DISPLAY": ":9999"}),
-            # After the toolkit's own option is taken out.
-            (["-display", self.x.name, "--version"], {"DISPLAY": ""}),
         ]
+        if xh.QT:
+            # After the toolkit's own option is taken out.
+            cases.append((["-display", self.x.name, "--version"], {"DISPLAY": ""}))
         for args, extra in cases:
             with self.subTest(args=args, env=extra):
                 result = self.run_quendar(args, env=self.env(**extra))
@@ -92,12 +97,14 @@ class CommandLineTest(xh.SharedDisplayTest):
             (["3", "300"], {}),
             (["2abc", "500"], {}),
             ([" 1", "+301"], {}),
-            # The toolkit's own option, taken out before the count is read.
-            (["-display", self.x.name, "2", "300"], {"DISPLAY": ""}),
         ]
+        if xh.QT:
+            # The toolkit's own option, taken out before the count is read.
+            cases.append((["-display", self.x.name, "2", "300"], {"DISPLAY": ""}))
         for args, extra in cases:
             with self.subTest(args=args):
-                status, out, err = self.x.open_and_close([QUENDAR] + args, self.env(**extra))
+                status, out, err = self.x.open_and_close(xh.program_command(QUENDAR, args),
+                                                         self.env(**extra))
                 self.assertEqual(status, 0, err)
                 self.assertEqual(out, b"")
 
@@ -116,9 +123,10 @@ class CommandLineTest(xh.SharedDisplayTest):
         cases = [
             {"DISPLAY": ""},
             {"DISPLAY": ":9999"},
-            # A platform the user chose is kept, and failing it is one line too.
-            {"QT_QPA_PLATFORM": "no-such-platform"},
         ]
+        if xh.QT:
+            # A platform the user chose is kept, and failing it is one line too.
+            cases.append({"QT_QPA_PLATFORM": "no-such-platform"})
         for extra in cases:
             with self.subTest(env=extra):
                 result = self.run_quendar(["3", "300"], env=self.env(**extra))

@@ -7,6 +7,7 @@ them to Coin (every other choice of the viewer's popup menu); and a pass
 that leaves depth writes on must be caught.
 
 usage: frames_test.py PATH_TO_QUENDAR_FRAME_CHECK
+QUENDAR_RUNNER, when set, is a command prefix to start it with (Wine).
 """
 
 import re
@@ -61,7 +62,8 @@ def drawn_in_place(text):
 class FramesTest(xh.SharedDisplayTest):
     def run_check(self, generators, cases):
         """{case: (in_place, differing, lit)} from one run of the program."""
-        result = subprocess.run([CHECK, str(generators), PARTICLES] + cases, env=self.env(),
+        result = subprocess.run(xh.program_command(CHECK, [str(generators), PARTICLES] + cases),
+                                env=self.env(),
                                 stdin=subprocess.DEVNULL, capture_output=True,
                                 timeout=xh.DEADLINE + SECONDS_A_CASE * len(cases))
         self.assertEqual(result.returncode, 0, result.stderr.decode())

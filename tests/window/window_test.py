@@ -3,9 +3,12 @@ the window found by its title, the drawing checked from screenshots, keys
 sent through XTEST, and the window closed as a window manager closes it.
 
 usage: window_test.py PATH_TO_QUENDAR OUTPUT_DIR
+QUENDAR_RUNNER, when set, is a command prefix to start quendar with (Wine);
+QUENDAR_TOOLKIT names the binding it was built with (SoQt when unset).
 Leaves screenshots of the running fire in OUTPUT_DIR: fire-3.png, the whole
 window with three generators, and fire-1.png, the default fire's render area.
-ScaleTest runs the default fire at Qt's scale factors on a larger screen.
+ScaleTest runs the default fire at Qt's scale factors on a larger screen
+(SoQt only).
 """
 
 import os
@@ -143,7 +146,7 @@ class WindowTest(unittest.TestCase):
     def start(self, args, **extra_env):
         """quendar with args on this test's Xvfb, its window open; the
         screenshots leave out the viewer's decoration and its frame rate."""
-        running = xh.RunningProgram(self.x, [QUENDAR] + args, self.x.env(**extra_env))
+        running = xh.RunningProgram(self.x, xh.program_command(QUENDAR, args), self.x.env(**extra_env))
         self.addCleanup(running.kill)
         return running
 
@@ -230,6 +233,7 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(quendar.close(), 0)
 
 
+@unittest.skipUnless(xh.QT, "Qt's scale factors")
 class ScaleTest(unittest.TestCase):
     """The default fire at Qt's scale factors against the same at a factor of
     1, on a screen with room for the window at each: the GL window fills its

@@ -7,6 +7,7 @@ on a loaded two-core machine, so nothing relies on a fixed sleep.
 """
 
 import os
+import shlex
 import struct
 import subprocess
 import sys
@@ -20,14 +21,25 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xwindow import DEADLINE, SCREEN, PrivateDisplay, close_window, find_window, wait_for  # noqa: E402,F401
 
 TITLE = "Glimra"
+# The binding the program was built with, as ctest tells it: SoQt's own
+# options, scale factors and decoration are tried with SoQt alone.
+QT = os.environ.get("QUENDAR_TOOLKIT", "SoQt") == "SoQt"
 # The examiner viewer's decoration around its render area, in pixels: the
-# thumbwheels and buttons left and right, the wheels' labels below.
-VIEWER_SIDE = 30
-VIEWER_BOTTOM = 30
+# thumbwheels and buttons left and right, the wheels' labels below (SoQt's;
+# the Win32 binding's viewer has none).
+VIEWER_SIDE = 30 if QT else 0
+VIEWER_BOTTOM = 30 if QT else 0
 # The frame rate is drawn in the render area's lower left corner, within
 # this many pixels of its bottom and of its left edge.
 FRAME_RATE_HEIGHT = 40
 FRAME_RATE_WIDTH = 260
+
+
+def program_command(path, args=()):
+    """The command that runs the program at path with args: behind the
+    command prefix in QUENDAR_RUNNER when that is set (split as a shell
+    splits it), such as the Wine loader for a Windows build."""
+    return shlex.split(os.environ.get("QUENDAR_RUNNER", "")) + [path] + list(args)
 
 
 class Xvfb(PrivateDisplay):

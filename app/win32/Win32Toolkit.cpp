@@ -1,0 +1,124 @@
+#include "app/Toolkit.h"
+
+#include "app/Constants.h"
+#include "app/win32/Dpi.h"
+#include "app/win32/SensorQueues.h"
+#include "app/win32/Win32Text.h"
+
+#include <windows.h>
+#include <timeapi.h>
+
+#include <Inventor/SoDB.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr wchar_t kMainWindowClass[] = L"QuendarMainWindow";
+// The styles OpenGL asks of a window it draws in.
+constexpr DWORD kMainWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+
+// Resolution asked of the system's timers while the loop runs,
+// milliseconds. Usual 1: the default tick of about 15.6 ms would stretch the
+// step timer's 10 ms to 15.6, and the fire would run at two thirds of its
+// speed.
+constexpr UINT kTimerResolutionMs = 1;
+
+LRESULT CALLBACK mainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    keepSensorsRunningInModalLoops(window, message, wParam);
+    switch (message) {
+        case WM_DPICHANGED: {
+            // Moved to a monitor of another DPI: the size Windows suggests
+            // keeps the window's look.
+            const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+            SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        default: return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+namespace toolkit {
+
+Window init(int & /*argc*/, char ** /*argv*/, const char *appName) {
+    // A crash or a missing file ends the process with its status; no
+    // dialog waits for a user who may not be there.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    becomeDpiAware();
+    SoDB::init();
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    // Its own device context, which the viewer's GL context keeps; redrawn
+    // whole on any resize.
+    windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = mainWindowProcedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = kMainWindowClass;
+    if (RegisterClassExW(&windowClass) == 0) exitCannotOpenWindow("the main window's class was refused");
+    HWND window = CreateWindowExW(0, kMainWindowClass, L"", kMainWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window == nullptr) exitCannotOpenWindow("the main window was refused");
+    setWindowText(window, appName);
+    return window;
+}
+
+void show(Window window) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    if ((startup.dwFlags & STARTF_USESIZE) == 0) {
+        const UINT dpi = windowDpi(window);
+        RECT outer{0, 0, MulDiv(kDefaultWidth, dpi, kBaseDpi), MulDiv(kDefaultHeight, dpi, kBaseDpi)};
+        clientToWindowRect(outer, kMainWindowStyle, 0, dpi);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+        const RECT &work = monitor.rcWork;
+        const int width = std::min<int>(outer.right - outer.left, (work.right - work.left) * 9 / 10);
+        const int height = std::min<int>(outer.bottom - outer.top, (work.bottom - work.top) * 9 / 10);
+        // Where Windows placed it, moved in so that all of it is on the work area.
+        RECT placed;
+        GetWindowRect(window, &placed);
+        const int left = std::max<int>(work.left, std::min<int>(placed.left, work.right - width));
+        const int top = std::max<int>(work.top, std::min<int>(placed.top, work.bottom - height));
+        SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ShowWindow(window, SW_SHOWDEFAULT);
+    UpdateWindow(window);
+}
+
+void mainLoop() {
+    timeBeginPeriod(kTimerResolutionMs);
+    MSG message;
+    for (;;) {
+        // The messages waiting, then the sensors. A due timer sensor cuts a
+        // long run of messages short, but at least one message is handled
+        // each time round: a step slower than its interval cannot starve
+        // the window (WM_PAINT comes last of all).
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                timeEndPeriod(kTimerResolutionMs);
+                return;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+            if (timerSensorDue()) break;
+        }
+        processSensorQueues();
+        MsgWaitForMultipleObjectsEx(0, nullptr, sensorWaitMilliseconds(), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+}
+
+void close(Window window) { PostMessageW(window, WM_CLOSE, 0, 0); }
+
+void makeCurrent(ExaminerViewer *viewer) { viewer->makeCurrent(); }
+
+}  // namespace toolkit
