@@ -9,6 +9,7 @@
 // written once, for a double and lane by lane for vectors of doubles: the
 // scalar function here and the step's vector kernels all use it.
 
+#include "sim/Constants.h"
 #include "sim/PortablePow.h"
 
 #include <cmath>
@@ -20,13 +21,6 @@ inline double exactPowTwo(float d) {
     const double x = d;
     return x * x;
 }
-
-// Usual 0.4908 ulp: over every float in (0, 7], glibc's pow departs from the
-// correctly rounded d^4 only where its error is 0.49109 ulp or more. Larger
-// risks a wrong result (the exhaustive test would fail); smaller sends more
-// distances to portablePowFour (about 1.8% of them at this value; slower,
-// still exact).
-constexpr double kHalfwayMargin = 0.4908;
 
 // Real is a double or a vector of doubles (a GCC/Clang vector such as
 // __m128d or __m256d, each lane on its own); UnsignedLanes<Real> the unsigned

@@ -1,5 +1,5 @@
 // A step allocates nothing: counted over many steps of fires of several sizes,
-// with both pair kernels, after start-up has built everything.
+// with every pair kernel set the processor has, after start-up has built everything.
 
 #include "generator/Generator.h"
 #include "sim/PairKernels.h"
