@@ -3,6 +3,7 @@
 #include "grid/SpatialHashGrid.h"
 #include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
+#include "sim/PortablePow.h"
 #include "sim/Step.h"
 #include "startup/WarmUp.h"
 
@@ -30,8 +31,11 @@ void straightforwardPairForces(ParticleSystem &system, SpatialHashGrid &grid, in
         const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
         if (!(d < kPairCutoff)) continue;
         if (d == 0.0) continue;
-        const double dRounded = static_cast<float>(d);
-        const double k = kRepulsion / std::pow(dRounded, 4.0) - kAttraction / std::pow(dRounded, 2.0);
+        // pow(d, 4) as glibc computes it, on every runtime; pow(d, 2) of a
+        // float is its exact square.
+        const float dRounded = static_cast<float>(d);
+        const double k = kRepulsion / portablePowFour(dRounded) -
+                         kAttraction / (static_cast<double>(dRounded) * static_cast<double>(dRounded));
         force[0] = static_cast<float>(dx * k + static_cast<double>(force[0]));
         force[1] = static_cast<float>(dy * k + static_cast<double>(force[1]));
         force[2] = static_cast<float>(dz * k + static_cast<double>(force[2]));

@@ -32,6 +32,14 @@ constexpr double kAttraction = 2.5;
 // step; any change changes every position.
 constexpr double kPairCutoff = 7.0;
 
+// Margin of the fast fourth power, ulp: (d*d)*(d*d) is taken as pow(d, 4)
+// only where its exact rounding error is below this, else the port of pow
+// decides. Usual 0.4908: over every float in (0, 7], glibc's pow departs from
+// the correctly rounded d^4 only where that error is 0.49109 ulp or more.
+// Larger risks a wrong result (the exhaustive test would fail); smaller sends
+// more distances to the slower port (about 1.8% of them at this value).
+constexpr double kHalfwayMargin = 0.4908;
+
 // The grid's cell edge is the cut-off: every pair within reach then lies in
 // the 27 cells around a particle. A smaller cell would miss pairs; a larger
 // one lists more candidates and changes which ones the 400-entry cap keeps,

@@ -2,20 +2,24 @@
 #include "sim/Constants.h"
 #include "sim/Emission.h"
 #include "sim/ParticleSystem.h"
+#include "sim/PortableTrig.h"
 #include "sim/Random.h"
 #include "sim/Rotation.h"
 
-#include <cmath>
+float emissionPolarAngle(int32_t draw, float spread) { return rangeOfDraw(draw, -spread, spread); }
+
+double emissionAzimuth(int32_t draw) { return static_cast<double>(draw) * static_cast<double>(kAzimuthScale); }
 
 void emitParticle(Particle &particle, const Generator &generator) {
     // Four draws, in this order: polar angle, azimuth, speed, lifetime.
-    const float theta = randomRange(-generator.spread, generator.spread);
-    const double phi = static_cast<double>(randomInt()) * static_cast<double>(kAzimuthScale);
+    const float theta = emissionPolarAngle(randomInt(), generator.spread);
+    const double phi = emissionAzimuth(randomInt());
 
-    const double sinTheta = std::sin(static_cast<double>(theta));
-    SbVec3f d(static_cast<float>(sinTheta * std::cos(phi)),
-              static_cast<float>(sinTheta * std::sin(phi)),
-              static_cast<float>(std::cos(static_cast<double>(theta))));
+    // The same sine and cosine on every machine and C runtime.
+    const double sinTheta = portableSin(static_cast<double>(theta));
+    SbVec3f d(static_cast<float>(sinTheta * portableCos(phi)),
+              static_cast<float>(sinTheta * portableSin(phi)),
+              static_cast<float>(portableCos(static_cast<double>(theta))));
     rotateVector(generator.orientation, d);   // local +Z onto the generator's direction
 
     const SbVec3f &origin = generator.position;

@@ -1,12 +1,19 @@
 #pragma once
 // pow(d, 4.0) and pow(d, 2.0) of the pair force without the library call, for
-// the distances it takes: d a float in (0, 7]. Both return exactly what the
-// standard library's pow returns there; a test compares them over every float
-// in that range. Any other argument goes to pow itself.
+// the distances it takes: d a float in (0, 7]. Both return exactly what
+// glibc's pow returns there; a test compares them over every float in that
+// range. Any other argument goes to portablePowFour, glibc's pow in portable
+// arithmetic, as do the distances near halfway.
+//
+// The test that tells the fourth powers pow rounds differently apart is
+// written once, for a double and lane by lane for vectors of doubles: the
+// scalar function here and the step's vector kernels all use it.
+
+#include "sim/Constants.h"
+#include "sim/PortablePow.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 // d * d is exact in double for a float d (24 + 24 significant bits), and pow
 // returns an exactly representable power exactly.
@@ -15,34 +22,63 @@ inline double exactPowTwo(float d) {
     return x * x;
 }
 
-// Usual 0.4908 ulp: over every float in (0, 7], glibc's pow departs from the
-// correctly rounded d^4 only where its error is 0.49109 ulp or more. Larger
-// risks a wrong result (the exhaustive test would fail); smaller sends more
-// distances to pow (about 1.8% of them at this value; slower, still exact).
-constexpr double kHalfwayMargin = 0.4908;
+// Real is a double or a vector of doubles (a GCC/Clang vector such as
+// __m128d or __m256d, each lane on its own); UnsignedLanes<Real> the unsigned
+// 64-bit integers of the same shape, LaneMask<Real> what comparing two Reals
+// gives (a bool; a vector of all-ones or zero lanes). The helpers take and
+// give vectors by reference: a function without AVX, as these are, may not
+// pass a 256-bit vector by value to or from one with it.
+template <class Real>
+struct UnsignedLanesOf {
+    typedef uint64_t type __attribute__((vector_size(sizeof(Real))));
+};
+template <>
+struct UnsignedLanesOf<double> {
+    using type = uint64_t;
+};
+template <class Real>
+using UnsignedLanes = typename UnsignedLanesOf<Real>::type;
+template <class Real>
+using LaneMask = decltype(Real() < Real());
+
+// e = s * s - q exactly, for q = s * s rounded (Dekker's product): the
+// Veltkamp split of s into halves of at most 26 bits makes every partial
+// product exact.
+template <class Real>
+__attribute__((always_inline)) inline void squareError(const Real &s, const Real &q, Real &e) {
+    const Real c = 134217729.0 * s;   // 2^27 + 1
+    const Real high = c - (c - s);
+    const Real low = s - high;
+    e = ((high * high - q) + high * low + low * high) + low * low;
+}
 
 // s = d * d is exact; q = s * s is then the correctly rounded d^4. pow rounds
 // the same way except when d^4 lies almost halfway between two doubles (about
 // 0.09% of the floats here, all with a rounding error of at least 0.491 ulp).
-// The exact error of q (Dekker's product) tells those cases apart; they, and
-// everything within kHalfwayMargin of halfway, are left to pow.
+// likePow: whether q is pow's, from its exact rounding error e, for q the
+// fourth power of a float in (0, 7] (a normal double); false within
+// kHalfwayMargin ulp of halfway, where only pow can tell.
+template <class Real>
+__attribute__((always_inline)) inline void roundsLikePow(const Real &q, const Real &e, LaneMask<Real> &likePow) {
+    using Bits = UnsignedLanes<Real>;
+    // ulp(q) = 2^(exponent of q - 52): q's exponent bits alone are 2^52 ulp.
+    const Real powerOfTwo = __builtin_bit_cast(Real, __builtin_bit_cast(Bits, q) & 0x7FF0000000000000ull);
+    const Real magnitude = __builtin_bit_cast(Real, __builtin_bit_cast(Bits, e) & 0x7FFFFFFFFFFFFFFFull);
+    likePow = magnitude * 0x1p52 < kHalfwayMargin * powerOfTwo;
+}
+
+// pow(d, 4.0): (d*d)*(d*d) where roundsLikePow holds, else portablePowFour,
+// the one call of it for a fourth power in the step.
 inline double exactPowFour(float d) {
-    if (!(d > 0.0f && d <= 7.0f)) return std::pow(static_cast<double>(d), 4.0);
     const double x = d;
-    const double s = x * x;
-    const double q = s * s;
-    // Veltkamp split of s into halves of at most 26 bits: every partial
-    // product below is exact, so e is exactly s * s - q.
-    const double c = 134217729.0 * s;   // 2^27 + 1
-    const double high = c - (c - s);
-    const double low = s - high;
-    const double e = ((high * high - q) + high * low + low * high) + low * low;
-    // ulp(q) = 2^(exponent of q - 52); q is a normal double for every d here.
-    uint64_t bits;
-    std::memcpy(&bits, &q, sizeof bits);
-    bits &= 0x7FF0000000000000ull;
-    double powerOfTwo;
-    std::memcpy(&powerOfTwo, &bits, sizeof powerOfTwo);
-    if (std::fabs(e) * 0x1p52 < kHalfwayMargin * powerOfTwo) return q;
-    return std::pow(x, 4.0);
+    if (d > 0.0f && d <= 7.0f) {
+        const double s = x * x;
+        const double q = s * s;
+        double e;
+        squareError(s, q, e);
+        bool likePow;
+        roundsLikePow(q, e, likePow);
+        if (likePow) return q;
+    }
+    return portablePowFour(d);
 }

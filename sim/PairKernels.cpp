@@ -9,14 +9,12 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
-#define QUENDAR_HAVE_WIDE 1
+#define QUENDAR_X86_KERNELS 1
 #else
-#define QUENDAR_HAVE_WIDE 0
+#define QUENDAR_X86_KERNELS 0
 #endif
 
 namespace {
-
-constexpr int32_t kLanes = kPairLanes;
 
 // Index of a bucket of grid, from its address.
 inline int32_t bucketIndex(const SpatialHashGrid &grid, const Bucket *bucket) {
@@ -75,36 +73,84 @@ inline BucketRun bucketRun(const SpatialHashGrid &grid, const Bucket &bucket, co
     return run;
 }
 
-// Baseline kernels: scalar filter, factors two at a time (SSE2).
-
-// The query's candidates in its order: the 27 buckets in turn, each one's
-// entries in order, cut after kMaxNeighbours entries in all. Lists those
-// inside the cut-off, leaving out self (at ownSlot of bucketPositions) and the partner
-// (at partnerSlot; -1 for none), and notes where the partner's entries fall
-// among them.
-void filterBaseline(const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &bucketPositions,
-                    int32_t ownSlot, int32_t partnerSlot, double px, double py, double pz, PairList &out) {
-    int32_t kept = 0;
+// The filter: the query's candidates in its order, the 27 buckets in turn,
+// each one's entries in order, cut after kMaxNeighbours entries in all. It
+// lists those inside the cut-off, leaving out self (at ownSlot of
+// bucketPositions) and the partner (at partnerSlot; -1 for none), and notes
+// where the partner's entries fall among them. One walk for every kernel
+// set; a lane policy takes its candidates Lanes::kWidth at a time:
+//
+//   const Lanes lanes(px, py, pz);   // the particle's position in every lane
+//   unsigned inside = lanes.keep(x, y, z, allowed, slot, squared, slots);
+//
+// keep reads kWidth consecutive entries' positions at x, y, z (past the
+// run's end too: the next bucket's entries or the zeroed slack), forms each
+// one's squared distance as the pair law does, ((dx*dx + dy*dy) + dz*dz) in
+// double, and returns the lanes inside the cut-off among `allowed` (bit l:
+// lane l). It stores their squared distances and slots (slot + l) packed
+// together from squared[0] and slots[0], writing up to kWidth entries of
+// each. Lanes::count(inside) is how many lanes are set.
+template <class Lanes>
+__attribute__((always_inline)) inline void walkQuery(const SpatialHashGrid &grid, const Bucket *const *visit,
+                                                     const BucketPositions &bucketPositions, int32_t ownSlot,
+                                                     int32_t partnerSlot, double px, double py, double pz,
+                                                     PairList &out) {
+    constexpr int32_t kWidth = Lanes::kWidth;
+    static_assert(kWidth <= kPairSlack, "a group's stores run up to kWidth - 1 entries past the list's end");
+    const Lanes lanes(px, py, pz);
+    int32_t kept = 0;   // inside entries listed
     int32_t room = kMaxNeighbours;
     out.deferredCount = 0;
     for (int32_t v = 0; v < 27; ++v) {
         const BucketRun run = bucketRun(grid, *visit[v], bucketPositions, ownSlot, partnerSlot, room);
-        for (int32_t e = 0; e < run.take; ++e) {
-            const double dx = px - static_cast<double>(run.x[e]);
-            const double dy = py - static_cast<double>(run.y[e]);
-            const double dz = pz - static_cast<double>(run.z[e]);
-            const double d2 = dx * dx + dy * dy + dz * dz;
-            if (e == run.partnerEntry) out.deferredAt[out.deferredCount++] = kept;
-            out.slot[kept] = run.base + e;
-            out.squared[kept] = d2;
-            kept += static_cast<int32_t>(isPairInside(d2) & ((run.excluded >> e & 1u) == 0));
+        // e stays a multiple of kWidth below take: a group's loads run at
+        // most kWidth - 1 entries past the run.
+        for (int32_t e = 0; e < run.take; e += kWidth) {
+            const int32_t left = run.take - e < kWidth ? run.take - e : kWidth;
+            const unsigned allowed = ((1u << left) - 1u) & ~static_cast<unsigned>(run.excluded >> e);
+            const unsigned inside =
+                lanes.keep(run.x + e, run.y + e, run.z + e, allowed, run.base + e, out.squared + kept, out.slot + kept);
+            if (run.partnerEntry >= e && run.partnerEntry - e < kWidth) {
+                const unsigned before = inside & ((1u << (run.partnerEntry - e)) - 1u);
+                out.deferredAt[out.deferredCount++] = kept + static_cast<int32_t>(Lanes::count(before));
+            }
+            kept += static_cast<int32_t>(Lanes::count(inside));
         }
         if (room == 0) break;
     }
     out.kept = kept;
 }
 
-#if QUENDAR_HAVE_WIDE
+// One candidate at a time, in plain scalar operations: the SSE2 kernels'
+// filter (and every processor's without x86 kernels).
+struct ScalarLanes {
+    static constexpr int32_t kWidth = 1;
+    double px, py, pz;
+    ScalarLanes(double x, double y, double z) : px(x), py(y), pz(z) {}
+    unsigned keep(const float *x, const float *y, const float *z, unsigned allowed, int32_t slot, double *squared,
+                  int32_t *slots) const {
+        const double dx = px - static_cast<double>(*x);
+        const double dy = py - static_cast<double>(*y);
+        const double dz = pz - static_cast<double>(*z);
+        const double d2 = dx * dx + dy * dy + dz * dz;
+        *squared = d2;
+        *slots = slot;
+        return static_cast<unsigned>(isPairInside(d2)) & allowed;
+    }
+    static unsigned count(unsigned inside) { return inside; }   // 0 or 1
+};
+
+void filterSse2(const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &bucketPositions,
+                int32_t ownSlot, int32_t partnerSlot, double px, double py, double pz, PairList &out) {
+    walkQuery<ScalarLanes>(grid, visit, bucketPositions, ownSlot, partnerSlot, px, py, pz, out);
+}
+
+#if QUENDAR_X86_KERNELS
+
+// The x86 lane policies keep their vectors to themselves, and their members
+// carry the target (not always_inline: a function without the target may not
+// inline them); the filters that run them, with the target and flatten,
+// take in the walk and with it every call.
 
 // Compaction tables for a 4-lane mask: the kept lanes moved to the front in
 // their order, as 32-bit lane numbers (for the slots) and as pairs of them
@@ -127,35 +173,97 @@ struct CompactTables {
 };
 constexpr CompactTables kCompact;
 
+// Four candidates at a time (AVX2), packed through the tables.
+struct Avx2Lanes {
+    static constexpr int32_t kWidth = kAvx2Lanes;
+    __m256d pX, pY, pZ;
+    __attribute__((target("avx2"))) Avx2Lanes(double px, double py, double pz)
+        : pX(_mm256_set1_pd(px)), pY(_mm256_set1_pd(py)), pZ(_mm256_set1_pd(pz)) {}
+    __attribute__((target("avx2"))) unsigned keep(const float *x, const float *y, const float *z,
+                                                  unsigned allowed, int32_t slot, double *squared,
+                                                  int32_t *slots) const {
+        const __m256d dx = _mm256_sub_pd(pX, _mm256_cvtps_pd(_mm_loadu_ps(x)));
+        const __m256d dy = _mm256_sub_pd(pY, _mm256_cvtps_pd(_mm_loadu_ps(y)));
+        const __m256d dz = _mm256_sub_pd(pZ, _mm256_cvtps_pd(_mm_loadu_ps(z)));
+        const __m256d d2 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)),
+                                         _mm256_mul_pd(dz, dz));
+        const __m256d in = _mm256_and_pd(_mm256_cmp_pd(d2, _mm256_set1_pd(kPairCutoffSquared), _CMP_LT_OQ),
+                                         _mm256_cmp_pd(d2, _mm256_setzero_pd(), _CMP_GT_OQ));
+        const unsigned inside = static_cast<unsigned>(_mm256_movemask_pd(in)) & allowed;
+        const __m256i pairs = _mm256_load_si256(reinterpret_cast<const __m256i *>(kCompact.pairs[inside]));
+        const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i *>(kCompact.lanes[inside]));
+        const __m128i slot4 = _mm_add_epi32(_mm_set1_epi32(slot), _mm_setr_epi32(0, 1, 2, 3));
+        _mm256_storeu_pd(squared, _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(d2), pairs)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(slots),
+                         _mm_castps_si128(_mm_permutevar_ps(_mm_castsi128_ps(slot4), lanes)));
+        return inside;
+    }
+    static unsigned count(unsigned inside) { return static_cast<unsigned>(__builtin_popcount(inside)); }
+};
+
+// Eight candidates at a time (AVX-512), packed by a compress.
+struct Avx512Lanes {
+    static constexpr int32_t kWidth = kAvx512Lanes;
+    __m512d pX, pY, pZ;
+    __attribute__((target("avx512f,avx512vl,avx2"))) Avx512Lanes(double px, double py, double pz)
+        : pX(_mm512_set1_pd(px)), pY(_mm512_set1_pd(py)), pZ(_mm512_set1_pd(pz)) {}
+    __attribute__((target("avx512f,avx512vl,avx2"))) unsigned keep(const float *x, const float *y, const float *z,
+                                                                    unsigned allowed, int32_t slot, double *squared,
+                                                                    int32_t *slots) const {
+        // (The masked conversion: GCC 12's plain one starts from an
+        // undefined vector and warns of it.)
+        const __m512d dx = _mm512_sub_pd(pX, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(x)));
+        const __m512d dy = _mm512_sub_pd(pY, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(y)));
+        const __m512d dz = _mm512_sub_pd(pZ, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(z)));
+        const __m512d d2 = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy)),
+                                         _mm512_mul_pd(dz, dz));
+        const __mmask8 in = static_cast<__mmask8>(_mm512_cmp_pd_mask(d2, _mm512_set1_pd(kPairCutoffSquared), _CMP_LT_OQ) &
+                                                  _mm512_cmp_pd_mask(d2, _mm512_setzero_pd(), _CMP_GT_OQ) & allowed);
+        const __m256i slot8 = _mm256_add_epi32(_mm256_set1_epi32(slot), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        _mm512_storeu_pd(squared, _mm512_maskz_compress_pd(in, d2));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(slots), _mm256_maskz_compress_epi32(in, slot8));
+        return in;
+    }
+    static unsigned count(unsigned inside) { return static_cast<unsigned>(__builtin_popcount(inside)); }
+};
+
+__attribute__((target("avx2"), flatten)) void filterAvx2(const SpatialHashGrid &grid, const Bucket *const *visit,
+                                                         const BucketPositions &bucketPositions, int32_t ownSlot,
+                                                         int32_t partnerSlot, double px, double py, double pz,
+                                                         PairList &out) {
+    walkQuery<Avx2Lanes>(grid, visit, bucketPositions, ownSlot, partnerSlot, px, py, pz, out);
+}
+
+__attribute__((target("avx512f,avx512vl,avx2"), flatten)) void filterAvx512(
+    const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &bucketPositions, int32_t ownSlot,
+    int32_t partnerSlot, double px, double py, double pz, PairList &out) {
+    walkQuery<Avx512Lanes>(grid, visit, bucketPositions, ownSlot, partnerSlot, px, py, pz, out);
+}
+
 // pairFactor of d2[0 .. n-1] into k[0 .. n-1], four at a time, without a
-// branch: the steps of exactPowFour lane by lane. A lane near halfway gets
-// its factor from pairFactor afterwards (which asks pow, as exactPowFour
-// does); the few such lanes are listed as they turn up, so that no test in
-// the loop depends on the data. d2 must hold a multiple of four entries
-// past n that are inside the cut-off.
-__attribute__((target("avx2,fma"))) void pairFactorsWide(const double *d2, double *k, int32_t n,
-                                                     int32_t *slow) {
-    const __m256d exponentMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000ll));
-    const __m256d magnitudeMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-    const __m256d margin = _mm256_set1_pd(kHalfwayMargin);
-    const __m256d ulpScale = _mm256_set1_pd(0x1p52);
+// branch: the steps of exactPowFour lane by lane, the rounding error of the
+// fourth power from one fused operation. A lane near halfway gets its factor
+// from pairFactor afterwards (which asks portablePowFour, as exactPowFour does); the few
+// such lanes are listed as they turn up, so that no test in the loop depends
+// on the data. d2 must hold a multiple of four entries past n that are
+// inside the cut-off.
+__attribute__((target("avx2,fma"))) void pairFactorsAvx2(const double *d2, double *k, int32_t n, int32_t *slow) {
     const __m256d repulsion = _mm256_set1_pd(kRepulsion);
     const __m256d attraction = _mm256_set1_pd(kAttraction);
     int32_t slowCount = 0;
-    for (int32_t m = 0; m < n; m += kLanes) {
+    for (int32_t m = 0; m < n; m += kAvx2Lanes) {
         const __m256d d = _mm256_sqrt_pd(_mm256_load_pd(d2 + m));
         const __m256d x = _mm256_cvtps_pd(_mm256_cvtpd_ps(d));   // the distance rounded to float
         const __m256d s = _mm256_mul_pd(x, x);
         const __m256d q = _mm256_mul_pd(s, s);
         // s * s - q exactly, the rounding error of q: one fused operation
-        // where exactPowFour needs Dekker's product. (Only here, for the
+        // where squareError needs Dekker's product. (Only here, for the
         // error term; no result of the force is ever fused.)
         const __m256d e = _mm256_fmsub_pd(s, s, q);
-        const __m256d bound = _mm256_mul_pd(margin, _mm256_and_pd(q, exponentMask));
-        const __m256d error = _mm256_mul_pd(_mm256_and_pd(e, magnitudeMask), ulpScale);
-        const int fast = _mm256_movemask_pd(_mm256_cmp_pd(error, bound, _CMP_LT_OQ));
+        decltype(q < e) likePow;   // LaneMask of q's type
+        roundsLikePow(q, e, likePow);
         _mm256_store_pd(k + m, _mm256_sub_pd(_mm256_div_pd(repulsion, q), _mm256_div_pd(attraction, s)));
-        const int late = ~fast & 0xF;
+        const int late = ~_mm256_movemask_pd(__builtin_bit_cast(__m256d, likePow)) & 0xF;
         const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i *>(kCompact.lanes[late]));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(slow + slowCount), _mm_add_epi32(lanes, _mm_set1_epi32(m)));
         slowCount += __builtin_popcount(static_cast<unsigned>(late));
@@ -163,117 +271,20 @@ __attribute__((target("avx2,fma"))) void pairFactorsWide(const double *d2, doubl
     for (int32_t i = 0; i < slowCount; ++i) k[slow[i]] = pairFactor(d2[slow[i]]);
 }
 
-// Lanes 0 .. r-1 of four, for r = 0 .. 4: the entries of a bucket's last,
-// partial group.
-alignas(32) constexpr int64_t kFirstLanes[5][4] = {
-    {0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}, {-1, -1, -1, -1}};
-
-// The filter, four candidates at a time, read from the bucket positions
-// four consecutive entries at a time: lists what filterBaseline lists.
-__attribute__((target("avx2"))) void filterWide(const SpatialHashGrid &grid, const Bucket *const *visit,
-                                                const BucketPositions &bucketPositions, int32_t ownSlot,
-                                                int32_t partnerSlot, double px, double py, double pz,
-                                                PairList &out) {
-    const __m256d pX = _mm256_set1_pd(px), pY = _mm256_set1_pd(py), pZ = _mm256_set1_pd(pz);
-    const __m256d cutoff = _mm256_set1_pd(kPairCutoffSquared);
-    const __m256d zero = _mm256_setzero_pd();
-    const __m128i laneSlots = _mm_setr_epi32(0, 1, 2, 3);
-    double *const squared = out.squared;
-    int32_t kept = 0;   // inside entries listed
-    int32_t room = kMaxNeighbours;
-    out.deferredCount = 0;
-    for (int32_t v = 0; v < 27; ++v) {
-        const BucketRun run = bucketRun(grid, *visit[v], bucketPositions, ownSlot, partnerSlot, room);
-        // e stays a multiple of four below take: a group's position loads run
-        // at most three entries past the run, into the next bucket's or the slack.
-        for (int32_t e = 0; e < run.take; e += kLanes) {
-            const __m256d dx = _mm256_sub_pd(pX, _mm256_cvtps_pd(_mm_loadu_ps(run.x + e)));
-            const __m256d dy = _mm256_sub_pd(pY, _mm256_cvtps_pd(_mm_loadu_ps(run.y + e)));
-            const __m256d dz = _mm256_sub_pd(pZ, _mm256_cvtps_pd(_mm_loadu_ps(run.z + e)));
-            // (dx*dx + dy*dy) + dz*dz, as the scalar expression adds them.
-            const __m256d d2 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)),
-                                             _mm256_mul_pd(dz, dz));
-            const int32_t left = run.take - e < kLanes ? run.take - e : kLanes;
-            const __m256d present = _mm256_load_pd(reinterpret_cast<const double *>(kFirstLanes[left]));
-            const __m256d in = _mm256_and_pd(
-                _mm256_and_pd(_mm256_cmp_pd(d2, cutoff, _CMP_LT_OQ), _mm256_cmp_pd(d2, zero, _CMP_GT_OQ)),
-                present);
-            const int mask = _mm256_movemask_pd(in) & ~static_cast<int>(run.excluded >> e);
-            const __m128i slot = _mm_add_epi32(_mm_set1_epi32(run.base + e), laneSlots);
-            const __m256i pairs = _mm256_load_si256(reinterpret_cast<const __m256i *>(kCompact.pairs[mask]));
-            const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i *>(kCompact.lanes[mask]));
-            _mm256_storeu_pd(squared + kept,
-                             _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(d2), pairs)));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out.slot + kept),
-                             _mm_castps_si128(_mm_permutevar_ps(_mm_castsi128_ps(slot), lanes)));
-            if (run.partnerEntry >= e && run.partnerEntry - e < kLanes) {
-                const unsigned before = static_cast<unsigned>(mask) & ((1u << (run.partnerEntry - e)) - 1u);
-                out.deferredAt[out.deferredCount++] = kept + __builtin_popcount(before);
-            }
-            kept += __builtin_popcount(static_cast<unsigned>(mask));
-        }
-        if (room == 0) break;
-    }
-    out.kept = kept;
-}
-
-// The filter eight candidates at a time, where the processor has AVX-512:
-// the kept lanes are packed by a compress instead of a table.
-__attribute__((target("avx512f,avx512vl,avx2"))) void filterWidest(
-    const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &bucketPositions, int32_t ownSlot,
-    int32_t partnerSlot, double px, double py, double pz, PairList &out) {
-    constexpr int32_t kEight = 8;
-    static_assert(kEight <= kPairSlack, "a group of eight may store past the list's end");
-    const __m512d pX = _mm512_set1_pd(px), pY = _mm512_set1_pd(py), pZ = _mm512_set1_pd(pz);
-    const __m512d cutoff = _mm512_set1_pd(kPairCutoffSquared);
-    const __m512d zero = _mm512_setzero_pd();
-    const __m256i laneSlots = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    int32_t kept = 0;
-    int32_t room = kMaxNeighbours;
-    out.deferredCount = 0;
-    for (int32_t v = 0; v < 27; ++v) {
-        const BucketRun run = bucketRun(grid, *visit[v], bucketPositions, ownSlot, partnerSlot, room);
-        // e stays a multiple of eight below take: a group's position loads run
-        // at most seven entries past the run, into the next bucket's or the slack.
-        for (int32_t e = 0; e < run.take; e += kEight) {
-            const __m512d dx = _mm512_sub_pd(pX, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(run.x + e)));
-            const __m512d dy = _mm512_sub_pd(pY, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(run.y + e)));
-            const __m512d dz = _mm512_sub_pd(pZ, _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(run.z + e)));
-            // (dx*dx + dy*dy) + dz*dz, as the scalar expression adds them.
-            const __m512d d2 = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy)),
-                                             _mm512_mul_pd(dz, dz));
-            const int32_t left = run.take - e < kEight ? run.take - e : kEight;
-            const __mmask8 present = static_cast<__mmask8>(((1u << left) - 1u) & ~static_cast<unsigned>(run.excluded >> e));
-            const __mmask8 in = static_cast<__mmask8>(_mm512_cmp_pd_mask(d2, cutoff, _CMP_LT_OQ) &
-                                                      _mm512_cmp_pd_mask(d2, zero, _CMP_GT_OQ) & present);
-            const __m256i slot = _mm256_add_epi32(_mm256_set1_epi32(run.base + e), laneSlots);
-            _mm512_storeu_pd(out.squared + kept, _mm512_maskz_compress_pd(in, d2));
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(out.slot + kept), _mm256_maskz_compress_epi32(in, slot));
-            if (run.partnerEntry >= e && run.partnerEntry - e < kEight) {
-                const unsigned before = static_cast<unsigned>(in) & ((1u << (run.partnerEntry - e)) - 1u);
-                out.deferredAt[out.deferredCount++] = kept + __builtin_popcount(before);
-            }
-            kept += __builtin_popcount(static_cast<unsigned>(in));
-        }
-        if (room == 0) break;
-    }
-    out.kept = kept;
-}
-
-bool detectWidest() {
+bool detectAvx512() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
 }
 
-bool detectWide() {
+bool detectAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
 #else
 
-bool detectWide() { return false; }
-bool detectWidest() { return false; }
+bool detectAvx2() { return false; }
+bool detectAvx512() { return false; }
 
 #endif
 
@@ -282,31 +293,31 @@ using pair_kernels::Kernels;
 // The processor's kernel sets, asked once, on first use: a particle system
 // built while static objects are constructed may ask.
 struct KernelSets {
-    bool wide, widest;
+    bool avx2, avx512;
 };
 const KernelSets &kernelSets() {
     static const KernelSets sets = [] {
-        const bool wide = detectWide();
-        return KernelSets{wide, wide && detectWidest()};
+        const bool avx2 = detectAvx2();
+        return KernelSets{avx2, avx2 && detectAvx512()};
     }();
     return sets;
 }
 
 // The pair factors of squared[0 .. n-1] into factor[0 .. n-1], with the
 // given kernels' factors. Pads squared past n with a harmless distance for
-// the lanes of the last group; both arrays need kLanes of slack.
+// the lanes of the last group; both arrays need kAvx2Lanes of slack.
 void formFactors(double *squared, double *factor, int32_t n, Kernels kernels) {
-    for (int32_t pad = 0; pad < kLanes; ++pad) squared[n + pad] = 1.0;
-#if QUENDAR_HAVE_WIDE
-    if (kernels != Kernels::baseline) {
-        alignas(16) int32_t slow[kMaxNeighbours + kLanes];
-        pairFactorsWide(squared, factor, n, slow);
+    for (int32_t pad = 0; pad < kAvx2Lanes; ++pad) squared[n + pad] = 1.0;
+#if QUENDAR_X86_KERNELS
+    if (kernels != Kernels::sse2) {
+        alignas(16) int32_t slow[kMaxNeighbours + kAvx2Lanes];
+        pairFactorsAvx2(squared, factor, n, slow);
         return;
     }
 #else
     (void)kernels;
 #endif
-    pairFactors(squared, factor, n);
+    pairFactorsSse2(squared, factor, n);
 }
 
 }  // namespace
@@ -340,14 +351,14 @@ void listPairs(const SpatialHashGrid &grid, const BucketPositions &bucketPositio
     // a particle's bucket was full and it is in no list.)
     const int32_t ownSlot = bucketPositions.slot[self];
     const int32_t partnerSlot = partner >= 0 ? bucketPositions.slot[partner] : -1;
-#if QUENDAR_HAVE_WIDE
-    if (kernels == Kernels::widest)
-        filterWidest(grid, visit, bucketPositions, ownSlot, partnerSlot, px, py, pz, out);
-    else if (kernels == Kernels::wide)
-        filterWide(grid, visit, bucketPositions, ownSlot, partnerSlot, px, py, pz, out);
+#if QUENDAR_X86_KERNELS
+    if (kernels == Kernels::avx512)
+        filterAvx512(grid, visit, bucketPositions, ownSlot, partnerSlot, px, py, pz, out);
+    else if (kernels == Kernels::avx2)
+        filterAvx2(grid, visit, bucketPositions, ownSlot, partnerSlot, px, py, pz, out);
     else
 #endif
-        filterBaseline(grid, visit, bucketPositions, ownSlot, partnerSlot, px, py, pz, out);
+        filterSse2(grid, visit, bucketPositions, ownSlot, partnerSlot, px, py, pz, out);
 
     formFactors(out.squared, out.factor, out.kept, kernels);
 }
@@ -397,8 +408,8 @@ void addRest(const PairList &list, int32_t from, const SbVec3f &partnerPosition,
 
 namespace pair_kernels {
 void pairFactorsBatch(const double *d2, double *k, int32_t n, Kernels kernels) {
-    alignas(32) double chunk[kMaxNeighbours + kLanes];
-    alignas(32) double factor[kMaxNeighbours + kLanes];
+    alignas(32) double chunk[kMaxNeighbours + kAvx2Lanes];
+    alignas(32) double factor[kMaxNeighbours + kAvx2Lanes];
     for (int32_t start = 0; start < n; start += kMaxNeighbours) {
         const int32_t count = n - start < kMaxNeighbours ? n - start : kMaxNeighbours;
         for (int32_t i = 0; i < count; ++i) chunk[i] = d2[start + i];
@@ -409,16 +420,16 @@ void pairFactorsBatch(const double *d2, double *k, int32_t n, Kernels kernels) {
 
 bool kernelsAvailable(Kernels kernels) {
     switch (kernels) {
-    case Kernels::baseline: return true;
-    case Kernels::wide: return kernelSets().wide;
-    case Kernels::widest: return kernelSets().widest;
+    case Kernels::sse2: return true;
+    case Kernels::avx2: return kernelSets().avx2;
+    case Kernels::avx512: return kernelSets().avx512;
     }
     return false;
 }
 
 Kernels usableKernels(Kernels wanted) {
-    if (wanted == Kernels::widest && !kernelsAvailable(Kernels::widest)) wanted = Kernels::wide;
-    if (wanted == Kernels::wide && !kernelsAvailable(Kernels::wide)) wanted = Kernels::baseline;
+    if (wanted == Kernels::avx512 && !kernelsAvailable(Kernels::avx512)) wanted = Kernels::avx2;
+    if (wanted == Kernels::avx2 && !kernelsAvailable(Kernels::avx2)) wanted = Kernels::sse2;
     return wanted;
 }
 }  // namespace pair_kernels

@@ -19,12 +19,14 @@ struct BucketPositions;
 struct Particle;
 
 namespace pair_kernels {
-// The kernel sets: the baseline (SSE2); wide, AVX2 with FMA; widest, whose
-// filter takes eight candidates at a time with AVX-512 (its factors are the
-// wide ones). All give the same bits. Each particle system runs the widest
-// the processor has unless told otherwise; tests run the others beside it to
-// show that they agree.
-enum class Kernels { baseline, wide, widest };
+// The kernel sets, by the instruction set they need: sse2, a scalar filter
+// and factors two at a time with SSE2 (x86-64's baseline; on a processor
+// without SSE2 the same code in plain scalar operations); avx2, filter and
+// factors four at a time with AVX2 and FMA; avx512, whose filter takes eight
+// candidates at a time with AVX-512 (its factors are avx2's). All give the
+// same bits. Each particle system runs the widest the processor has unless
+// told otherwise; tests run the others beside it to show that they agree.
+enum class Kernels { sse2, avx2, avx512 };
 // Whether the processor has the set (detected once, on first use).
 bool kernelsAvailable(Kernels kernels);
 // The widest set the processor has that is no wider than wanted: a set that
@@ -32,11 +34,13 @@ bool kernelsAvailable(Kernels kernels);
 Kernels usableKernels(Kernels wanted);
 }  // namespace pair_kernels
 
-// Lanes the wide kernels take at once (the widest filter takes eight); the
-// factors are formed for whole groups of this many, past a list's end.
-constexpr int32_t kPairLanes = 4;
+// Lanes the avx2 kernels take at once; their factors are formed for whole
+// groups of this many, past a list's end.
+constexpr int32_t kAvx2Lanes = 4;
+// Lanes the avx512 filter takes at once.
+constexpr int32_t kAvx512Lanes = 8;
 // Slots a list keeps past its end for the widest group's stores.
-constexpr int32_t kPairSlack = 8;
+constexpr int32_t kPairSlack = kAvx512Lanes;
 
 // One particle's pairs inside the cut-off, in list order, with their factors:
 // about 10 KB, kept on the caller's stack.

@@ -28,7 +28,7 @@ ParticleSystem::ParticleSystem(int32_t particleCapacity, float stepLength)
       bucketPositions(nullptr),
       notifyNode(nullptr),
       stepCount(0),
-      kernels(pair_kernels::usableKernels(pair_kernels::Kernels::widest)) {
+      kernels(pair_kernels::usableKernels(pair_kernels::Kernels::avx512)) {
     if (particleArrayBytes(capacity) != 0) {
         particles = new (std::nothrow) Particle[static_cast<std::size_t>(capacity)];
         if (particles != nullptr) {

@@ -17,9 +17,10 @@ float randomUnit() {
     return static_cast<float>(static_cast<double>(randomInt()) * static_cast<double>(kUnitScale));
 }
 
-float randomRange(float a, float b) {
-    const double draw = static_cast<double>(randomInt());
+float randomRange(float a, float b) { return rangeOfDraw(randomInt(), a, b); }
+
+float rangeOfDraw(int32_t draw, float a, float b) {
     return static_cast<float>(static_cast<double>(a) +
-                              (draw * (static_cast<double>(b) - static_cast<double>(a))) *
+                              (static_cast<double>(draw) * (static_cast<double>(b) - static_cast<double>(a))) *
                                   static_cast<double>(kUnitScale));
 }

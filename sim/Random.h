@@ -8,3 +8,6 @@
 int32_t randomInt();                 // 0 .. 32767
 float randomUnit();                  // 0 .. 1
 float randomRange(float a, float b); // a .. b inclusive
+
+// What randomRange(a, b) returns when the draw is `draw` (0 .. 32767).
+float rangeOfDraw(int32_t draw, float a, float b);

@@ -3,6 +3,7 @@
 #include "sim/Constants.h"
 #include "sim/Emission.h"
 #include "sim/ParticleSystem.h"
+#include "sim/PortableTrig.h"
 #include "sim/Random.h"
 #include "sim/Rotation.h"
 #include "sim/FloatBits.h"
@@ -110,9 +111,9 @@ TEST_F(EmissionTest, FirstEmissionBitsArePinned) {
     emitParticle(p, *g);
     const float theta = -2.4937437f;
     const double phi = 18467.0 * static_cast<double>(kAzimuthScale);
-    SbVec3f d(static_cast<float>(std::sin(static_cast<double>(theta)) * std::cos(phi)),
-              static_cast<float>(std::sin(static_cast<double>(theta)) * std::sin(phi)),
-              static_cast<float>(std::cos(static_cast<double>(theta))));
+    SbVec3f d(static_cast<float>(portableSin(static_cast<double>(theta)) * portableCos(phi)),
+              static_cast<float>(portableSin(static_cast<double>(theta)) * portableSin(phi)),
+              static_cast<float>(portableCos(static_cast<double>(theta))));
     rotateVector(g->orientation, d);
     EXPECT_EQ(p.position[0], static_cast<float>(4.5 * d[0]));
     EXPECT_EQ(p.position[1], static_cast<float>(4.5 * d[1]));

@@ -1,4 +1,5 @@
 #include "tests/support/sim_fixture.h"
+#include "sim/PortablePow.h"
 #include "sim/Random.h"
 #include "sim/Step.h"
 
@@ -107,14 +108,14 @@ TEST_F(StepTest, LaterIndexFeelsTheEarlierOneAtItsNewPosition) {
     const int32_t b = place(3.5f, 0.5f, 0.5f);
     system->step();
     // a saw b at its start-of-step place; b saw a where a had just moved.
-    const double kA = 10.0 / std::pow(3.0, 4.0) - 2.5 / std::pow(3.0, 2.0);
+    const double kA = 10.0 / 81.0 - 2.5 / 9.0;   // d = 3
     EXPECT_EQ(particle(a).force[0], static_cast<float>(-3.0 * kA));
     const SbVec3f pa = particle(a).position;
     const double dx = 3.5 - static_cast<double>(pa[0]);
     const double dy = 0.5 - static_cast<double>(pa[1]);
     const double d = std::sqrt(dx * dx + dy * dy);
-    const double dRounded = static_cast<float>(d);
-    const double kB = 10.0 / std::pow(dRounded, 4.0) - 2.5 / std::pow(dRounded, 2.0);
+    const float dRounded = static_cast<float>(d);
+    const double kB = 10.0 / portablePowFour(dRounded) - 2.5 / (static_cast<double>(dRounded) * dRounded);
     EXPECT_EQ(particle(b).force[0], static_cast<float>(dx * kB));
     EXPECT_EQ(particle(b).force[1], static_cast<float>(dy * kB + 2.0));
     EXPECT_NE(particle(b).force[0], -particle(a).force[0]);

@@ -1,5 +1,5 @@
 // A step allocates nothing: counted over many steps of fires of several sizes,
-// with both pair kernels, after start-up has built everything.
+// with every pair kernel set the processor has, after start-up has built everything.
 
 #include "generator/Generator.h"
 #include "sim/PairKernels.h"
@@ -20,9 +20,9 @@ TEST(StepAllocation, ManyStepsAllocateNothing) {
         int32_t generators, particles, steps;
         Kernels kernels;
     };
-    const Case cases[] = {{1, 400, 2000, Kernels::widest}, {1, 400, 500, Kernels::wide},
-                          {1, 400, 500, Kernels::baseline},  {3, 3000, 100, Kernels::widest},
-                          {3, 3000, 40, Kernels::baseline},  {2, 305, 1000, Kernels::wide}};
+    const Case cases[] = {{1, 400, 2000, Kernels::avx512}, {1, 400, 500, Kernels::avx2},
+                          {1, 400, 500, Kernels::sse2},  {3, 3000, 100, Kernels::avx512},
+                          {3, 3000, 40, Kernels::sse2},  {2, 305, 1000, Kernels::avx2}};
     for (const Case &c : cases) {
         Fire fire = startHeadlessFire(c.generators, c.particles);
         ASSERT_NE(fire.system, nullptr);

@@ -6,10 +6,16 @@
 //   - each active force is clamped per axis (or not a number, which passes);
 //   - an attached transform shows the particle's new position;
 //   - the grid holds only active indices and no bucket passes 40;
-//   - the same state and random state give bit-identical results.
+//   - with every kernel set the processor has, the step gives the bits of the
+//     straightforward step of reference/ from the same state and random
+//     state: every particle record, the generator of the latest emission and
+//     the random state after it.
 
 #include "generator/Generator.h"
 #include "grid/SpatialHashGrid.h"
+#include "reference/StraightforwardStep.h"
+#include "sim/Constants.h"
+#include "sim/PairKernels.h"
 #include "sim/ParticleSystem.h"
 #include "sim/RandomState.h"
 #include "tests/fuzz/FuzzInput.h"
@@ -38,6 +44,7 @@ void fail(const char *what) {
 struct Scene {
     Generator *generators[kMaxGenerators];   // owned here, never freed
     SoTransform *transforms[kMaxCapacity];   // one reference each, held here
+    SpatialHashGrid *referenceGrid;          // the straightforward step's own grid
 };
 
 Scene &scene() {
@@ -52,6 +59,7 @@ Scene &scene() {
             made->transforms[i] = new SoTransform;
             made->transforms[i]->ref();
         }
+        made->referenceGrid = new SpatialHashGrid(kGridCellSize);
         return made;
     }();
     return *s;
@@ -166,23 +174,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         p.transform = (mode & 8) ? s.transforms[i] : nullptr;
     }
 
-    // Two systems from the same state: the second must repeat the first bit for bit.
-    ParticleSystem *first = build(setup);
+    // The straightforward steps from the state, then the program's with each
+    // kernel set from the same state: the same bits.
+    ParticleSystem *reference = build(setup);
     random_detail::randomState = setup.randomState;
-    for (int32_t k = 0; k < setup.steps; ++k) {
-        first->step();
-        checkAfterStep(*first, setup);
-    }
+    for (int32_t k = 0; k < setup.steps; ++k) straightforwardStep(*reference, *s.referenceGrid);
     const uint32_t randomAfter = random_detail::randomState;
 
-    ParticleSystem *second = build(setup);
-    random_detail::randomState = setup.randomState;
-    for (int32_t k = 0; k < setup.steps; ++k) second->step();
-    if (random_detail::randomState != randomAfter || second->nextGenerator != first->nextGenerator ||
-        !sameBits(second->particles, first->particles, sizeof(Particle) * static_cast<std::size_t>(setup.capacity)))
-        fail("the same state stepped twice gave different results");
-
-    delete second;
-    delete first;
+    using pair_kernels::Kernels;
+    const struct {
+        Kernels kernels;
+        const char *name;
+    } sets[] = {{Kernels::sse2, "SSE2"}, {Kernels::avx2, "AVX2"}, {Kernels::avx512, "AVX-512"}};
+    for (const auto &set : sets) {
+        if (!pair_kernels::kernelsAvailable(set.kernels)) continue;
+        ParticleSystem *system = build(setup);
+        system->kernels = set.kernels;
+        random_detail::randomState = setup.randomState;
+        for (int32_t k = 0; k < setup.steps; ++k) {
+            system->step();
+            checkAfterStep(*system, setup);
+        }
+        for (int32_t i = 0; i < setup.capacity; ++i) {
+            if (!sameBits(&system->particles[i], &reference->particles[i], sizeof(Particle))) {
+                std::fprintf(stderr, "%s kernels: particle %d differs from the straightforward step\n", set.name,
+                             static_cast<int>(i));
+                fail("the step differs from the straightforward step");
+            }
+        }
+        if (random_detail::randomState != randomAfter || system->nextGenerator != reference->nextGenerator) {
+            std::fprintf(stderr, "%s kernels: emission differs from the straightforward step\n", set.name);
+            fail("the step differs from the straightforward step");
+        }
+        delete system;
+    }
+    delete reference;
     return 0;
 }

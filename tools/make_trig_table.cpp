@@ -1,0 +1,261 @@
+// Developer tool, not part of the product: the numbers behind
+// sim/PortableTrig.cpp, from MPFR and from the C runtime it runs on (glibc).
+//
+//   make_trig_table table > sim/PortableTrigTable.h
+//       glibc's sin and cos on every emission angle where they differ from
+//       portable_trig's nearest double; counts on standard error.
+//   make_trig_table constants
+//       the constants of sim/PortableTrig.cpp, for comparison.
+//   make_trig_table check COUNT
+//       nearestSin and nearestCos against MPFR on the doubles next to
+//       multiples of pi/2 and on COUNT pseudo-random doubles of every size;
+//       prints the cases that differ.
+//
+// Build: cmake --build build --target make_trig_table (needs libmpfr-dev).
+
+#include "sim/Emission.h"
+#include "sim/ParticleSystem.h"
+#include "sim/PortableTrig.h"
+
+#include <mpfr.h>
+
+#include <gnu/libc-version.h>
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#if !defined(__GLIBC__)
+#error "the table is glibc's results: build this tool against glibc"
+#endif
+
+namespace {
+
+// The layout's spread (sim/GeneratorLayout.cpp), radians.
+constexpr float kSpread = 2.5f;
+constexpr int32_t kDraws = 32768;
+
+uint64_t bitsOfFloat(double x) {
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+// The correctly rounded sine or cosine of x: MPFR rounds once, to 53 bits.
+double exactly(double x, bool sine) {
+    mpfr_t angle, result;
+    mpfr_init2(angle, 53);
+    mpfr_init2(result, 53);
+    mpfr_set_d(angle, x, MPFR_RNDN);
+    if (sine)
+        mpfr_sin(result, angle, MPFR_RNDN);
+    else
+        mpfr_cos(result, angle, MPFR_RNDN);
+    const double d = mpfr_get_d(result, MPFR_RNDN);
+    mpfr_clears(angle, result, static_cast<mpfr_ptr>(nullptr));
+    return d;
+}
+
+int table() {
+    std::map<uint64_t, uint64_t> corrections[2];   // cosine, sine
+    const char *const setNames[2] = {"polar angles", "azimuths"};
+    int nearestWrong = 0;
+    for (int set = 0; set < 2; ++set) {
+        for (int sine = 1; sine >= 0; --sine) {
+            int glibcWrong = 0;
+            for (int32_t draw = 0; draw < kDraws; ++draw) {
+                const double x = set == 0 ? static_cast<double>(emissionPolarAngle(draw, kSpread))
+                                          : emissionAzimuth(draw);
+                const double glibc = sine ? std::sin(x) : std::cos(x);
+                const double nearest = sine ? portable_trig::nearestSin(x) : portable_trig::nearestCos(x);
+                const double exact = exactly(x, sine != 0);
+                if (bitsOfFloat(glibc) != bitsOfFloat(exact)) ++glibcWrong;
+                if (bitsOfFloat(nearest) != bitsOfFloat(exact)) {
+                    ++nearestWrong;
+                    std::fprintf(stderr, "nearest%s(%a) = %a, correctly rounded %a\n", sine ? "Sin" : "Cos", x,
+                                 nearest, exact);
+                }
+                if (bitsOfFloat(glibc) != bitsOfFloat(nearest)) corrections[sine][bitsOfFloat(x)] = bitsOfFloat(glibc);
+            }
+            std::fprintf(stderr, "%s, %s: glibc not correctly rounded on %d of %d\n", setNames[set],
+                         sine ? "sin" : "cos", glibcWrong, kDraws);
+        }
+    }
+    std::fprintf(stderr, "nearest not correctly rounded on %d; table: %zu sines, %zu cosines\n", nearestWrong,
+                 corrections[1].size(), corrections[0].size());
+
+    __builtin_cpu_init();
+    std::printf(
+        "#pragma once\n"
+        "// glibc's sin and cos (%s, %s) on the emission angles where they\n"
+        "// differ from portable_trig's nearest double: every draw's polar angle for\n"
+        "// the spread 2.5 and every draw's azimuth. %zu sines and %zu cosines;\n"
+        "// the nearest double is the correctly rounded one on all of them.\n"
+        "// Written by tools/make_trig_table.cpp; to make it again, on glibc and a\n"
+        "// processor with FMA (glibc's sin and cos differ without it):\n"
+        "//   cmake --build build --target make_trig_table\n"
+        "//   build/tools/make_trig_table table > sim/PortableTrigTable.h\n"
+        "\n"
+        "#include <cstdint>\n"
+        "\n"
+        "// Bit patterns of the angle and of glibc's result, by the angle's.\n"
+        "struct TrigCorrection {\n"
+        "    uint64_t angle, value;\n"
+        "};\n",
+        gnu_get_libc_version(), __builtin_cpu_supports("fma") ? "x86-64 with FMA" : "without FMA",
+        corrections[1].size(), corrections[0].size());
+    const char *const names[2] = {"Cosine", "Sine"};
+    for (int sine = 1; sine >= 0; --sine) {
+        std::printf("\nconstexpr TrigCorrection k%sCorrections[] = {\n", names[sine]);
+        for (const auto &entry : corrections[sine])
+            std::printf("    {0x%016" PRIx64 ", 0x%016" PRIx64 "},\n", entry.first, entry.second);
+        std::printf("};\n");
+    }
+    return nearestWrong == 0 ? 0 : 1;
+}
+
+// x rounded to a double with at most `bits` significant bits.
+double roundedTo(mpfr_t x, int bits) {
+    mpfr_t v;
+    mpfr_init2(v, bits);
+    mpfr_set(v, x, MPFR_RNDN);
+    const double d = mpfr_get_d(v, MPFR_RNDN);
+    mpfr_clear(v);
+    return d;
+}
+
+// Prints hi and lo, x = hi + lo + less than 2^-106 |x|.
+void printPair(const char *name, mpfr_t x) {
+    mpfr_t rest;
+    mpfr_init2(rest, mpfr_get_prec(x));
+    const double hi = mpfr_get_d(x, MPFR_RNDN);
+    mpfr_sub_d(rest, x, hi, MPFR_RNDN);
+    std::printf("%s = {%a, %a}\n", name, hi, mpfr_get_d(rest, MPFR_RNDN));
+    mpfr_clear(rest);
+}
+
+int constants() {
+    mpfr_set_default_prec(2000);
+    mpfr_t halfPi, rest, v;
+    mpfr_inits(halfPi, rest, v, static_cast<mpfr_ptr>(nullptr));
+    mpfr_const_pi(halfPi, MPFR_RNDN);
+    mpfr_div_2ui(halfPi, halfPi, 1, MPFR_RNDN);
+    mpfr_set(rest, halfPi, MPFR_RNDN);
+    for (int part = 1; part <= 3; ++part) {
+        const double d = roundedTo(rest, 33);
+        std::printf("kPiOverTwo%d = %a\n", part, d);
+        mpfr_sub_d(rest, rest, d, MPFR_RNDN);
+    }
+    std::printf("kPiOverTwo4 = %a\n", mpfr_get_d(rest, MPFR_RNDN));
+    printPair("kPiOverTwo", halfPi);
+    mpfr_ui_div(v, 2, halfPi, MPFR_RNDN);   // 4/pi
+    mpfr_div_2ui(v, v, 1, MPFR_RNDN);       // 2/pi
+    std::printf("kTwoOverPi = %a\nkTwoOverPiBits = 0x0000000000000000,", mpfr_get_d(v, MPFR_RNDN));
+    for (int word = 0; word < 20; ++word) {
+        mpfr_mul_2ui(v, v, 64, MPFR_RNDN);
+        mpfr_t whole;
+        mpfr_init2(whole, 2000);
+        mpfr_floor(whole, v);
+        mpfr_sub(v, v, whole, MPFR_RNDN);
+        mpfr_div_2ui(whole, whole, 32, MPFR_RNDN);   // two halves of 32 bits
+        mpfr_t high;
+        mpfr_init2(high, 2000);
+        mpfr_floor(high, whole);
+        mpfr_sub(whole, whole, high, MPFR_RNDN);
+        mpfr_mul_2ui(whole, whole, 32, MPFR_RNDN);
+        const uint64_t bits = static_cast<uint64_t>(mpfr_get_ui(high, MPFR_RNDN)) << 32 | mpfr_get_ui(whole, MPFR_RNDN);
+        std::printf(" 0x%016" PRIx64 ",", bits);
+        mpfr_clears(whole, high, static_cast<mpfr_ptr>(nullptr));
+    }
+    std::printf("\n");
+    std::printf("kSteps (sin i/32, cos i/32):\n");
+    for (int i = 0; i <= 202; ++i) {
+        mpfr_t c;
+        mpfr_init2(c, 2000);
+        mpfr_set_ui(v, static_cast<unsigned long>(i), MPFR_RNDN);
+        mpfr_div_2ui(v, v, 5, MPFR_RNDN);
+        mpfr_cos(c, v, MPFR_RNDN);
+        mpfr_sin(v, v, MPFR_RNDN);
+        const double sh = mpfr_get_d(v, MPFR_RNDN), ch = mpfr_get_d(c, MPFR_RNDN);
+        mpfr_sub_d(v, v, sh, MPFR_RNDN);
+        mpfr_sub_d(c, c, ch, MPFR_RNDN);
+        std::printf("    {{%a, %a}, {%a, %a}},\n", sh, mpfr_get_d(v, MPFR_RNDN), ch, mpfr_get_d(c, MPFR_RNDN));
+        mpfr_clear(c);
+    }
+    for (int n = 2; n <= 23; ++n) {
+        mpfr_fac_ui(v, static_cast<unsigned long>(n), MPFR_RNDN);
+        mpfr_ui_div(v, 1, v, MPFR_RNDN);
+        const std::string name = "1/" + std::to_string(n) + "!";
+        printPair(name.c_str(), v);
+    }
+    mpfr_clears(halfPi, rest, v, static_cast<mpfr_ptr>(nullptr));
+    return 0;
+}
+
+// nearestSin and nearestCos of x against MPFR; prints a difference.
+long compare(double x) {
+    long wrong = 0;
+    for (int sine = 0; sine < 2; ++sine) {
+        const double nearest = sine ? portable_trig::nearestSin(x) : portable_trig::nearestCos(x);
+        const double exact = exactly(x, sine != 0);
+        if (bitsOfFloat(nearest) != bitsOfFloat(exact)) {
+            ++wrong;
+            std::printf("nearest%s(%a) = %a, correctly rounded %a\n", sine ? "Sin" : "Cos", x, nearest, exact);
+        }
+    }
+    return wrong;
+}
+
+int check(long count) {
+    long wrong = 0, tried = 0;
+    // The hardest reductions: the doubles next to multiples of pi/2, below
+    // 2^19 and beyond, and the double nearest to one of all
+    // (6381956970095103 2^797, 2^-61 from it).
+    mpfr_t v;
+    mpfr_init2(v, 2000);
+    for (long n = 1; n <= count / 8; n += 1 + n / 64) {
+        mpfr_const_pi(v, MPFR_RNDN);
+        mpfr_mul_si(v, v, n, MPFR_RNDN);
+        mpfr_div_2ui(v, v, 1, MPFR_RNDN);
+        const double near = mpfr_get_d(v, MPFR_RNDN);
+        for (double x : {near, std::nextafter(near, 0.0), std::nextafter(near, INFINITY)}) {
+            wrong += compare(x) + compare(-x);
+            tried += 4;
+        }
+    }
+    mpfr_clear(v);
+    wrong += compare(std::ldexp(6381956970095103.0, 797));
+    tried += 2;
+    // Pseudo-random doubles.
+    uint64_t state = 0x9e3779b97f4a7c15ULL;
+    for (long i = 0; i < count; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        // Exponents from 2^-30 to 2^1023, weighted to the small ones.
+        const int exponent = i % 4 == 0 ? static_cast<int>(state >> 54) % 1054 - 30 : static_cast<int>(state >> 59) - 8;
+        const uint64_t bits = (state & 0x800fffffffffffffULL) | static_cast<uint64_t>(exponent + 1023) << 52;
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        wrong += compare(x);
+        tried += 2;
+    }
+    std::printf("%ld of %ld differ\n", wrong, tried);
+    return wrong == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "table" && argc == 2) return table();
+    if (mode == "constants" && argc == 2) return constants();
+    if (mode == "check" && argc == 3) return check(std::atol(argv[2]));
+    std::fprintf(stderr, "usage: make_trig_table table | constants | check COUNT\n");
+    return 2;
+}
