@@ -59,9 +59,12 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
   foreach(prefix ${QUENDAR_WINEPREFIX} ${QUENDAR_WINEPREFIX_DISPLAY})
     if(NOT EXISTS ${prefix}/system.reg)
       # Wine makes a prefix on its first run, which takes long enough to
-      # trip the test discovery's time limit; made here, without a display.
+      # trip the test discovery's time limit; made here, without a display,
+      # and without winemenubuilder, which would write Wine's menu entries
+      # and file associations into the developer's home folder.
       message(STATUS "Making the Wine prefix ${prefix}")
-      execute_process(COMMAND /usr/bin/env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=${prefix} ${wine_quiet}
+      execute_process(COMMAND /usr/bin/env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=${prefix} WINEDEBUG=-all
+                              "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"
                               ${wine} wineboot --init
                       RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET TIMEOUT 600)
       if(NOT status EQUAL 0)

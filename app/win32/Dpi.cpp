@@ -23,11 +23,13 @@ Fn lookUp(const wchar_t *module, const char *name) {
 }  // namespace
 
 void becomeDpiAware() {
+    // Access denied: the application manifest has set the awareness already.
     if (auto setContext = lookUp<SetContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
-        if (setContext(kPerMonitorAwareV2)) return;
+        if (setContext(kPerMonitorAwareV2) || GetLastError() == ERROR_ACCESS_DENIED) return;
     }
     if (auto setAwareness = lookUp<SetAwarenessFn>(L"shcore.dll", "SetProcessDpiAwareness")) {
-        if (SUCCEEDED(setAwareness(kProcessPerMonitorDpiAware))) return;
+        const HRESULT result = setAwareness(kProcessPerMonitorDpiAware);
+        if (SUCCEEDED(result) || result == E_ACCESSDENIED) return;
     }
     SetProcessDPIAware();
 }

@@ -93,6 +93,14 @@ void show(Window window) {
     }
     ShowWindow(window, SW_SHOWDEFAULT);
     UpdateWindow(window);
+    // Started from Explorer or the Start menu, this console program got a
+    // console of its own, which held the start-up's progress: out of the way
+    // once the fire shows. From cmd.exe or PowerShell the console is the
+    // user's (it holds their shell too) and stays.
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) == 1) {
+        if (HWND console = GetConsoleWindow()) ShowWindow(console, SW_HIDE);
+    }
 }
 
 void mainLoop() {
