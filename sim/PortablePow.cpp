@@ -26,6 +26,8 @@
 
 #include "sim/PortablePow.h"
 
+#include "sim/FloatBits.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -48,18 +50,6 @@
 // exact emulation where it has not: the same bits either way.
 
 namespace {
-
-inline uint64_t bitsOfDouble(double x) {
-    uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
-
-inline double doubleOfBits(uint64_t bits) {
-    double x;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
 
 // log(x) = k ln2 + log(c) + log1p(z / c - 1), x = 2^k z, z in [kLogOffset,
 // 2 kLogOffset) in one of 128 subintervals, c near its centre and 1/c with
@@ -395,7 +385,7 @@ struct EmulatedFusion {
         const uint64_t bits = bitsOfDouble(v);
         const bool toOdd = (ve != 0.0) & ((bits & 1) == 0);
         const uint64_t step = (ve > 0.0) == (v > 0.0) ? 1 : ~0ULL;
-        return th + doubleOfBits(bits + (toOdd ? step : 0));
+        return th + doubleFromBits(bits + (toOdd ? step : 0));
     }
 };
 
@@ -430,7 +420,7 @@ inline double logInline(uint64_t ix, double *tail) {
     const int i = static_cast<int>((tmp >> (52 - kLogTableBits)) % (1u << kLogTableBits));
     const int k = static_cast<int>(static_cast<int64_t>(tmp) >> 52);   // arithmetic shift
     const uint64_t iz = ix - (tmp & 0xfffULL << 52);
-    const double z = doubleOfBits(iz);
+    const double z = doubleFromBits(iz);
     const double kd = static_cast<double>(k);
 
     const double invc = kLogTable[i].invc;
@@ -439,7 +429,7 @@ inline double logInline(uint64_t ix, double *tail) {
 
     // r = z invc - 1 is exact (one fused operation in the original): z split
     // so that rhi and rlo are exact products and their sum is r.
-    const double zhi = doubleOfBits((iz + (1ULL << 31)) & (~0ULL << 32));
+    const double zhi = doubleFromBits((iz + (1ULL << 31)) & (~0ULL << 32));
     const double zlo = z - zhi;
     const double rhi = zhi * invc - 1.0;
     const double rlo = zlo * invc;
@@ -487,7 +477,7 @@ inline double expInline(double x, double xtail) {
     // 2^(k/N) ~= scale (1 + tail).
     const uint64_t idx = 2 * (ki % kExpTableSize);
     const uint64_t top = ki << (52 - kExpTableBits);
-    const double tail = doubleOfBits(kExpTable[idx]);
+    const double tail = doubleFromBits(kExpTable[idx]);
     const uint64_t sbits = kExpTable[idx + 1] + top;
     // exp(x) ~= scale + scale (tail + exp(r) - 1), with
     // tmp = tail + r + r2 (C2 + r C3) + r2^2 (C4 + r C5).
@@ -495,7 +485,7 @@ inline double expInline(double x, double xtail) {
     const double p23 = Fusion::multiplyAdd(r, C3, C2);
     const double p45 = Fusion::multiplyAdd(r, C5, C4);
     const double tmp = Fusion::multiplyAdd(r2 * r2, p45, Fusion::multiplyAdd(r2, p23, tail + r));
-    const double scale = doubleOfBits(sbits);
+    const double scale = doubleFromBits(sbits);
     return Fusion::multiplyAdd(tmp, scale, scale);
 }
 

@@ -1,5 +1,7 @@
 #include "sim/PortableTrig.h"
 
+#include "sim/FloatBits.h"
+
 #include "sim/PortableTrigTable.h"
 
 #include <cmath>
@@ -21,18 +23,6 @@
 // "constants", prints them).
 
 namespace {
-
-inline uint64_t bitsOfDouble(double x) {
-    uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
-
-inline double doubleOfBits(uint64_t bits) {
-    double x;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
 
 // hi + lo, with |lo| at most half an ulp of hi once normalised.
 struct Pair {
@@ -209,8 +199,8 @@ inline Reduced reduceLarge(double x) {
     // a's top bit has weight 2^(1 - shift); hi holds a's top 53 bits, lo
     // the next 53.
     const int shift = 64 * word + z;
-    const double hiScale = doubleOfBits(static_cast<uint64_t>(1023 - 51 - shift) << 52);
-    const double loScale = doubleOfBits(static_cast<uint64_t>(1023 - 104 - shift) << 52);
+    const double hiScale = doubleFromBits(static_cast<uint64_t>(1023 - 51 - shift) << 52);
+    const double loScale = doubleFromBits(static_cast<uint64_t>(1023 - 104 - shift) << 52);
     const double hi = static_cast<double>(static_cast<int64_t>(a >> 11)) * hiScale;
     const double lo = static_cast<double>(static_cast<int64_t>((a & 0x7ff) << 42 | b >> 22)) * loScale;
     Pair r = mul(quickTwoSum(hi, lo), kPiOverTwo);
@@ -510,7 +500,7 @@ inline Quick quickRotation(Pair a, Pair b, double t) {
 // (v normalised, v.hi a normal double).
 inline bool roundsSurely(const Quick &q) {
     const uint64_t bits = bitsOfDouble(q.v.hi);
-    const double ulp = doubleOfBits(bits & 0x7ff0000000000000ULL) * 0x1p-52;
+    const double ulp = doubleFromBits(bits & 0x7ff0000000000000ULL) * 0x1p-52;
     // Half the gap to the neighbour on lo's side; below a power of two the
     // gap is half an ulp.
     const bool towardZero = q.v.lo != 0.0 && (q.v.lo < 0.0) != (q.v.hi < 0.0);
@@ -563,7 +553,7 @@ bool tabled(const CorrectionIndex &index, double x, double &value) {
     const uint64_t key = bitsOfDouble(x);
     for (int slot = slotOf(key); index.angle[slot] != kNoAngle; slot = (slot + 1) % kSlots) {
         if (index.angle[slot] == key) {
-            value = doubleOfBits(index.value[slot]);
+            value = doubleFromBits(index.value[slot]);
             return true;
         }
     }
@@ -574,8 +564,8 @@ bool tabled(const CorrectionIndex &index, double x, double &value) {
 
 namespace portable_trig {
 double nearestSin(double x) {
-    const double ax = doubleOfBits(bitsOfDouble(x) & kMagnitude);
-    if (!(ax < doubleOfBits(kInfinityBits))) return x - x;   // NaN
+    const double ax = doubleFromBits(bitsOfDouble(x) & kMagnitude);
+    if (!(ax < doubleFromBits(kInfinityBits))) return x - x;   // NaN
     if (ax < kTiny) return x;
     if (ax < kQuickRange) {
         double t;
@@ -587,8 +577,8 @@ double nearestSin(double x) {
 }
 
 double nearestCos(double x) {
-    const double ax = doubleOfBits(bitsOfDouble(x) & kMagnitude);
-    if (!(ax < doubleOfBits(kInfinityBits))) return x - x;   // NaN
+    const double ax = doubleFromBits(bitsOfDouble(x) & kMagnitude);
+    if (!(ax < doubleFromBits(kInfinityBits))) return x - x;   // NaN
     if (ax < kTiny) return 1.0;
     if (ax < kQuickRange) {
         double t;

@@ -14,39 +14,23 @@ using Window = HWND__ *;   // the main window, which the viewer draws in; destro
 constexpr ExaminerViewer::BuildFlag kBuildAll = ExaminerViewer::BUILD_ALL;   // popup menu (no decoration)
 constexpr ExaminerViewer::Type kBrowser = ExaminerViewer::BROWSER;
 
-// Starts Coin and creates the main window: top-level, resizable, titled
-// appName until the viewer sets its title, not shown yet. Declares the
-// process per-monitor DPI-aware and keeps Windows' error dialogs away (a
-// failure ends the process with a status, never a dialog). Takes nothing
-// out of argc and argv: Windows has no toolkit options. When no window can
-// be made it writes one line on standard error and ends the process with
-// status 1.
-Window init(int &argc, char **argv, const char *appName);
-
-// Shows the main window: its client area 1024 x 768 device-independent
-// pixels (app/Constants.h) at the monitor's DPI, at most nine tenths of the
-// monitor's work area, unless the program's starter chose a size
-// (STARTUPINFO).
-void show(Window window);
-
-// Runs the message loop and Coin's sensor queues until the main window is
-// destroyed; returns then.
-void mainLoop();
-
-// Asks the main window to close, as its close button does: the loop then
-// returns. Safe from inside sensor callbacks (the request is posted).
-void close(Window window);
-
-// Makes the viewer's GL context current on its window.
-void makeCurrent(ExaminerViewer *viewer);
-
-// The progress window of a long start-up (app/win32/ProgressWindow.cpp): a
-// small window of its own with the text, a bar and Cancel, centred on the
-// primary monitor. Each call handles the messages that wait; Cancel, Esc
-// and the close button cancel. Where the window cannot be made the
-// start-up goes on without it.
-void startProgress(const char *title, const char *text);
-bool updateProgress(double fraction);   // false once cancelled
-void closeProgress();
+// How the calls of app/Toolkit.h behave here:
+// - init starts Coin and creates the main window: top-level, resizable,
+//   titled appName until the viewer sets its title, not shown yet. It
+//   declares the process per-monitor DPI-aware (where the manifest has not)
+//   and keeps Windows' error dialogs away (a failure ends the process with a
+//   status, never a dialog). It takes nothing out of argc and argv: Windows
+//   has no toolkit options. When no window can be made it writes one line
+//   on standard error and ends the process with status 1.
+// - show sizes the client area to 1024 x 768 device-independent pixels
+//   (app/Constants.h) at the monitor's DPI, at most nine tenths of the
+//   monitor's work area, unless the program's starter chose a size
+//   (STARTUPINFO).
+// - mainLoop runs the message loop and Coin's sensor queues until the main
+//   window is destroyed; close posts the request, so it is safe from inside
+//   sensor callbacks.
+// - the progress window (ProgressWindow.cpp) is a small window of its own,
+//   centred on the primary monitor; Cancel, Esc and the close button cancel.
+//   Where it cannot be made the start-up goes on without it.
 
 }  // namespace toolkit
