@@ -1,7 +1,6 @@
 #include "sim/PortableTrig.h"
 
 #include "sim/FloatBits.h"
-
 #include "sim/PortableTrigTable.h"
 
 #include <cmath>
