@@ -10,6 +10,7 @@ import os
 import re
 import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
@@ -20,9 +21,13 @@ SIM = None
 DEADLINE = 600
 
 # A run long enough to show its progress however fast the machine (several
-# seconds here), and one far too short to (milliseconds).
+# seconds here), and one far too short to (milliseconds natively; under an
+# emulator it can take a second).
 LONG = ["3", "8000", "20"]
 SHORT = ["1", "400", "10"]
+# The program decides nothing before this many seconds of its run have passed
+# (kProgressFirstLook), so a run that ends sooner can have shown nothing.
+FIRST_LOOK = 0.1
 
 
 def run(args, stderr_terminal):
@@ -71,8 +76,14 @@ class SimProgressTest(unittest.TestCase):
         self.assertEqual(percents[-1], 100)
 
     def test_short_run_prints_nothing_on_a_terminal(self):
+        started = time.monotonic()
         status, out, err = run(SHORT, stderr_terminal=True)
+        took = time.monotonic() - started
         self.assertEqual(status, 0)
+        if err and took >= FIRST_LOOK:
+            # Slow enough here (an emulator, a loaded machine) for the meter
+            # to have looked: the run was not short on this machine.
+            self.skipTest("the short run took %.2f s here" % took)
         self.assertEqual(err, b"")
         self.assertEqual(len(out.splitlines()), 400)
 
