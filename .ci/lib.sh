@@ -53,22 +53,36 @@ window_run() {
   /usr/bin/python3 "$XWINDOW" close-window Glimra "$deadline" &
   close_pid=$!
   wait -n -p first "$run_pid" "$close_pid" || status=$?
-  if [ "$first" != "$close_pid" ]; then
+  local run_status close_status
+  if [ "$first" = "$close_pid" ]; then
+    close_status=$status
+    if [ "$close_status" -ne 0 ]; then
+      kill "$run_pid" 2>/dev/null || true
+      wait "$run_pid" 2>/dev/null || true
+      echo "ci: no window titled Glimra within $deadline s" >&2
+      return 1
+    fi
+    run_status=0
+    wait "$run_pid" || run_status=$?
+  else
+    # The program may end on the close request before the closer has exited:
+    # the closer then has only its own exit left. Allow it 30 s for that.
+    run_status=$status
+    local polls=0
+    while kill -0 "$close_pid" 2>/dev/null && [ "$polls" -lt 300 ]; do
+      sleep 0.1
+      polls=$((polls + 1))
+    done
     kill "$close_pid" 2>/dev/null || true
-    wait "$close_pid" 2>/dev/null || true
-    echo "ci: $* ended (status $status) before its window was closed" >&2
-    return 1
+    close_status=0
+    wait "$close_pid" 2>/dev/null || close_status=$?
+    if [ "$close_status" -ne 0 ]; then
+      echo "ci: $* ended (status $run_status) before its window was closed" >&2
+      return 1
+    fi
   fi
-  if [ "$status" -ne 0 ]; then
-    kill "$run_pid" 2>/dev/null || true
-    wait "$run_pid" 2>/dev/null || true
-    echo "ci: no window titled Glimra within $deadline s" >&2
-    return 1
-  fi
-  status=0
-  wait "$run_pid" || status=$?
-  if [ "$status" -ne 0 ]; then
-    echo "ci: $* ended with status $status after its window was closed; 0 expected" >&2
+  if [ "$run_status" -ne 0 ]; then
+    echo "ci: $* ended with status $run_status after its window was closed; 0 expected" >&2
     return 1
   fi
   echo "ci: the window opened and was closed; $* ended with status 0"
