@@ -11,6 +11,7 @@
 
 #include "sim/Constants.h"
 #include "sim/PortablePow.h"
+#include "sim/RoundingError.h"
 
 #include <cmath>
 #include <cstdint>
@@ -22,12 +23,10 @@ inline double exactPowTwo(float d) {
     return x * x;
 }
 
-// Real is a double or a vector of doubles (a GCC/Clang vector such as
-// __m128d or __m256d, each lane on its own); UnsignedLanes<Real> the unsigned
-// 64-bit integers of the same shape, LaneMask<Real> what comparing two Reals
-// gives (a bool; a vector of all-ones or zero lanes). The helpers take and
-// give vectors by reference: a function without AVX, as these are, may not
-// pass a 256-bit vector by value to or from one with it.
+// Real is a double or a vector of doubles, as in sim/RoundingError.h;
+// UnsignedLanes<Real> the unsigned 64-bit integers of the same shape,
+// LaneMask<Real> what comparing two Reals gives (a bool; a vector of all-ones
+// or zero lanes).
 template <class Real>
 struct UnsignedLanesOf {
     typedef uint64_t type __attribute__((vector_size(sizeof(Real))));
@@ -40,17 +39,6 @@ template <class Real>
 using UnsignedLanes = typename UnsignedLanesOf<Real>::type;
 template <class Real>
 using LaneMask = decltype(Real() < Real());
-
-// e = s * s - q exactly, for q = s * s rounded (Dekker's product): the
-// Veltkamp split of s into halves of at most 26 bits makes every partial
-// product exact.
-template <class Real>
-__attribute__((always_inline)) inline void squareError(const Real &s, const Real &q, Real &e) {
-    const Real c = 134217729.0 * s;   // 2^27 + 1
-    const Real high = c - (c - s);
-    const Real low = s - high;
-    e = ((high * high - q) + high * low + low * high) + low * low;
-}
 
 // s = d * d is exact; q = s * s is then the correctly rounded d^4. pow rounds
 // the same way except when d^4 lies almost halfway between two doubles (about
@@ -75,7 +63,7 @@ inline double exactPowFour(float d) {
         const double s = x * x;
         const double q = s * s;
         double e;
-        squareError(s, q, e);
+        productError(s, s, q, e);
         bool likePow;
         roundsLikePow(q, e, likePow);
         if (likePow) return q;

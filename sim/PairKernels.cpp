@@ -257,7 +257,7 @@ __attribute__((target("avx2,fma"))) void pairFactorsAvx2(const double *d2, doubl
         const __m256d s = _mm256_mul_pd(x, x);
         const __m256d q = _mm256_mul_pd(s, s);
         // s * s - q exactly, the rounding error of q: one fused operation
-        // where squareError needs Dekker's product. (Only here, for the
+        // where productError needs Dekker's product. (Only here, for the
         // error term; no result of the force is ever fused.)
         const __m256d e = _mm256_fmsub_pd(s, s, q);
         decltype(q < e) likePow;   // LaneMask of q's type

@@ -43,7 +43,7 @@ __attribute__((always_inline)) inline void pairFactorsSse2(const double *d2, dou
         const __m128d s = _mm_mul_pd(x, x);
         const __m128d q = _mm_mul_pd(s, s);
         __m128d e;
-        squareError(s, q, e);
+        productError(s, s, q, e);
         decltype(q < e) likePow;   // LaneMask of q's type
         roundsLikePow(q, e, likePow);
         _mm_storeu_pd(k + m, _mm_sub_pd(_mm_div_pd(repulsion, q), _mm_div_pd(attraction, s)));

@@ -1,7 +1,8 @@
 // pow(x, 4.0), ported from Arm's optimized-routines pow (the copy in musl
 // 1.2.3: src/math/pow.c, pow_data.c, exp_data.c), reduced to y = 4 and a float
-// x, in the form without fused multiply-adds. The tables and coefficients are
-// Arm's, unchanged. Also in dist/licenses/arm-optimized-routines-MIT.txt:
+// x, in its form with fused multiply-adds (below). The tables and
+// coefficients are Arm's, unchanged. The licence, also in
+// dist/licenses/arm-optimized-routines-MIT.txt:
 //
 // Copyright (c) 2018, Arm Limited.
 //
@@ -27,6 +28,7 @@
 #include "sim/PortablePow.h"
 
 #include "sim/FloatBits.h"
+#include "sim/RoundingError.h"
 
 #include <cstdint>
 #include <cstring>
@@ -352,31 +354,14 @@ constexpr uint64_t kExpTable[2 * kExpTableSize] = {
 // or exact emulation in plain double operations. Both give the correctly
 // rounded a * b + c, so the same bits.
 struct EmulatedFusion {
-    // hi + lo = a, each half at most 26 bits (Veltkamp's split).
-    static void splitHalves(double a, double &hi, double &lo) {
-        const double c = 134217729.0 * a;   // 2^27 + 1
-        hi = c - (c - a);
-        lo = a - hi;
-    }
-    // a * b - p exactly, for p = a * b rounded (Dekker).
-    static double productError(double a, double b, double p) {
-        double ah, al, bh, bl;
-        splitHalves(a, ah, al);
-        splitHalves(b, bh, bl);
-        return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
-    }
-    // a + b - s exactly, for s = a + b rounded (Knuth).
-    static double sumError(double a, double b, double s) {
-        const double bv = s - a;
-        return (a - (s - bv)) + (b - bv);
-    }
     // Boldo and Melquiond's emulation: the tails of the exact product and of
     // the exact sum added with rounding to odd, then one rounding to nearest.
     // Exact while every value stays far from overflow and from the subnormal
     // range, as all of them do here.
     static double multiplyAdd(double a, double b, double c) {
         const double ph = a * b;
-        const double pl = productError(a, b, ph);
+        double pl;
+        productError(a, b, ph, pl);
         const double th = c + ph;
         const double tl = sumError(c, ph, th);
         const double v = tl + pl;

@@ -2,6 +2,7 @@
 
 #include "sim/FloatBits.h"
 #include "sim/PortableTrigTable.h"
+#include "sim/RoundingError.h"
 
 #include <cmath>
 #include <cstdint>
@@ -37,19 +38,15 @@ inline Pair quickTwoSum(double a, double b) {
 // a + b exactly.
 inline Pair twoSum(double a, double b) {
     const double s = a + b;
-    const double bv = s - a;
-    return {s, (a - (s - bv)) + (b - bv)};
+    return {s, sumError(a, b, s)};
 }
 
-// a * b exactly (Dekker), for |a b| far from overflow and from the subnormal
-// range: halves of at most 26 bits whose products are exact.
+// a * b exactly, for |a b| far from overflow and from the subnormal range.
 inline Pair twoProduct(double a, double b) {
     const double p = a * b;
-    const double ca = 134217729.0 * a;   // 2^27 + 1
-    const double ah = ca - (ca - a), al = a - ah;
-    const double cb = 134217729.0 * b;
-    const double bh = cb - (cb - b), bl = b - bh;
-    return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+    double e;
+    productError(a, b, p, e);
+    return {p, e};
 }
 
 // Double-double product and sum, normalised, each within a few units of
