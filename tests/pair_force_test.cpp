@@ -13,11 +13,11 @@
 #include "sim/PairKernels.h"
 #include "sim/PortablePow.h"
 #include "sim/Step.h"
+#include "tests/support/same_bits.h"
 #include "tests/support/sim_fixture.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -42,8 +42,6 @@ const PairForceSet kKernelSets[] = {kEverySet[1], kEverySet[2], kEverySet[3]};
 
 std::string setName(const ::testing::TestParamInfo<PairForceSet> &info) { return info.param.name; }
 void PrintTo(const PairForceSet &set, std::ostream *out) { *out << set.name; }
-
-bool sameBits(const SbVec3f &a, const SbVec3f &b) { return std::memcmp(a.getValue(), b.getValue(), sizeof(float) * 3) == 0; }
 
 // A SimFixture run with one implementation: skipped, saying so, where the
 // processor lacks its kernel set.
@@ -658,7 +656,7 @@ TEST_P(PairKernelsMatchStraightforward, FactorsWherePowRoundsTheOtherWay) {
     std::vector<double> got(d2.size());
     pair_kernels::pairFactorsBatch(d2.data(), got.data(), static_cast<int32_t>(d2.size()), GetParam().kernels);
     for (std::size_t i = 0; i < got.size(); ++i)
-        EXPECT_EQ(std::memcmp(&got[i], &expected[i], sizeof(double)), 0) << "distance " << distances[i];
+        EXPECT_TRUE(sameBits(got[i], expected[i])) << "distance " << distances[i];
 }
 
 TEST_P(PairKernelsMatchStraightforward, StepsInTheHardCases) {
@@ -671,8 +669,7 @@ TEST_P(PairKernelsMatchStraightforward, StepsInTheHardCases) {
         for (std::size_t i = 0; i < got.size(); ++i) {
             const Particle &g = got[i], &e = expected[i];
             EXPECT_TRUE(sameBits(g.position, e.position) && sameBits(g.velocity, e.velocity) &&
-                        sameBits(g.force, e.force) && std::memcmp(&g.mass, &e.mass, sizeof g.mass) == 0 &&
-                        std::memcmp(&g.lifetime, &e.lifetime, sizeof g.lifetime) == 0)
+                        sameBits(g.force, e.force) && sameBits(g.mass, e.mass) && sameBits(g.lifetime, e.lifetime))
                 << "particle " << i;
         }
     }

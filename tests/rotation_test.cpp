@@ -5,6 +5,7 @@
 #include "generator/Generator.h"
 #include "sim/Rotation.h"
 #include "sim/FloatBits.h"
+#include "tests/support/same_bits.h"
 
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -15,10 +16,6 @@
 #include <vector>
 
 namespace {
-
-bool sameBits(const SbVec3f &a, const SbVec3f &b) {
-    return bitsOfFloat(a[0]) == bitsOfFloat(b[0]) && bitsOfFloat(a[1]) == bitsOfFloat(b[1]) && bitsOfFloat(a[2]) == bitsOfFloat(b[2]);
-}
 
 // A fixed stream of 32-bit values for the test's own vectors.
 struct Stream {

@@ -14,8 +14,10 @@
 // Build: cmake --build build --target make_trig_table (needs libmpfr-dev).
 
 #include "sim/Emission.h"
+#include "sim/FloatBits.h"
 #include "sim/ParticleSystem.h"
 #include "sim/PortableTrig.h"
+#include "startup/Constants.h"
 
 #include <mpfr.h>
 
@@ -26,7 +28,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 
@@ -36,15 +37,7 @@
 
 namespace {
 
-// The layout's spread (sim/GeneratorLayout.cpp), radians.
-constexpr float kSpread = 2.5f;
 constexpr int32_t kDraws = 32768;
-
-uint64_t bitsOfFloat(double x) {
-    uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
 
 // The correctly rounded sine or cosine of x: MPFR rounds once, to 53 bits.
 double exactly(double x, bool sine) {
@@ -69,18 +62,18 @@ int table() {
         for (int sine = 1; sine >= 0; --sine) {
             int glibcWrong = 0;
             for (int32_t draw = 0; draw < kDraws; ++draw) {
-                const double x = set == 0 ? static_cast<double>(emissionPolarAngle(draw, kSpread))
+                const double x = set == 0 ? static_cast<double>(emissionPolarAngle(draw, kGeneratorSpread))
                                           : emissionAzimuth(draw);
                 const double glibc = sine ? std::sin(x) : std::cos(x);
                 const double nearest = sine ? portable_trig::nearestSin(x) : portable_trig::nearestCos(x);
                 const double exact = exactly(x, sine != 0);
-                if (bitsOfFloat(glibc) != bitsOfFloat(exact)) ++glibcWrong;
-                if (bitsOfFloat(nearest) != bitsOfFloat(exact)) {
+                if (bitsOfDouble(glibc) != bitsOfDouble(exact)) ++glibcWrong;
+                if (bitsOfDouble(nearest) != bitsOfDouble(exact)) {
                     ++nearestWrong;
                     std::fprintf(stderr, "nearest%s(%a) = %a, correctly rounded %a\n", sine ? "Sin" : "Cos", x,
                                  nearest, exact);
                 }
-                if (bitsOfFloat(glibc) != bitsOfFloat(nearest)) corrections[sine][bitsOfFloat(x)] = bitsOfFloat(glibc);
+                if (bitsOfDouble(glibc) != bitsOfDouble(nearest)) corrections[sine][bitsOfDouble(x)] = bitsOfDouble(glibc);
             }
             std::fprintf(stderr, "%s, %s: glibc not correctly rounded on %d of %d\n", setNames[set],
                          sine ? "sin" : "cos", glibcWrong, kDraws);
@@ -203,7 +196,7 @@ long compare(double x) {
     for (int sine = 0; sine < 2; ++sine) {
         const double nearest = sine ? portable_trig::nearestSin(x) : portable_trig::nearestCos(x);
         const double exact = exactly(x, sine != 0);
-        if (bitsOfFloat(nearest) != bitsOfFloat(exact)) {
+        if (bitsOfDouble(nearest) != bitsOfDouble(exact)) {
             ++wrong;
             std::printf("nearest%s(%a) = %a, correctly rounded %a\n", sine ? "Sin" : "Cos", x, nearest, exact);
         }
@@ -240,8 +233,7 @@ int check(long count) {
         // Exponents from 2^-30 to 2^1023, weighted to the small ones.
         const int exponent = i % 4 == 0 ? static_cast<int>(state >> 54) % 1054 - 30 : static_cast<int>(state >> 59) - 8;
         const uint64_t bits = (state & 0x800fffffffffffffULL) | static_cast<uint64_t>(exponent + 1023) << 52;
-        double x;
-        std::memcpy(&x, &bits, sizeof x);
+        const double x = doubleFromBits(bits);
         wrong += compare(x);
         tried += 2;
     }

@@ -12,13 +12,13 @@
 #include "sim/PortablePow.h"
 #include "tests/support/bit_digest.h"
 #include "tests/support/reference_runtime.h"
+#include "tests/support/same_bits.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <thread>
@@ -27,8 +27,6 @@
 namespace {
 
 using portable_pow::Fusion;
-
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The same bits, or both not a number.
 bool sameValue(double a, double b) { return sameBits(a, b) || (std::isnan(a) && std::isnan(b)); }

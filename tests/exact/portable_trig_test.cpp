@@ -5,22 +5,19 @@
 #include "sim/Emission.h"
 #include "sim/ParticleSystem.h"
 #include "sim/PortableTrig.h"
+#include "startup/Constants.h"
 #include "tests/support/bit_digest.h"
 #include "tests/support/reference_runtime.h"
+#include "tests/support/same_bits.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 
 namespace {
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// The layout's spread (sim/GeneratorLayout.cpp), radians.
-constexpr float kSpread = 2.5f;
 
 // For every draw 0 .. 32767 in turn: portableSin and portableCos of its
 // polar angle, then of its azimuth, into a BitDigest. Taken on x86-64 Linux
@@ -33,7 +30,7 @@ TEST(PortableTrig, EveryEmissionAngleGivesGlibcsBits) {
     BitDigest digest;
     int differ = 0;
     for (int32_t draw = 0; draw < 32768; ++draw) {
-        const double angles[2] = {static_cast<double>(emissionPolarAngle(draw, kSpread)), emissionAzimuth(draw)};
+        const double angles[2] = {static_cast<double>(emissionPolarAngle(draw, kGeneratorSpread)), emissionAzimuth(draw)};
         for (double x : angles) {
             const double sine = portableSin(x), cosine = portableCos(x);
             digest.add(sine);

@@ -2,9 +2,10 @@
 // Reads a fuzzer's byte string as a stream of values; past the end every read
 // gives zero bytes, so a target never reads outside the input.
 
+#include "sim/FloatBits.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 class FuzzInput {
 public:
@@ -23,12 +24,7 @@ public:
     }
 
     // Any bit pattern: not-a-number, infinities, subnormals and negative zero included.
-    float anyFloat() {
-        const uint32_t bits = u32();
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
+    float anyFloat() { return floatFromBits(u32()); }
 
     // Mostly the values a running fire has, sometimes any bit pattern: a tag
     // byte picks a small integer, a scaled integer, a huge value or raw bits.

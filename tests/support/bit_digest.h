@@ -3,8 +3,9 @@
 // every machine for the same bits: FNV-1a over the eight bytes of each value,
 // least significant first. For pinning results too many to list.
 
+#include "sim/FloatBits.h"
+
 #include <cstdint>
-#include <cstring>
 
 class BitDigest {
 public:
@@ -14,11 +15,7 @@ public:
             state_ *= 0x100000001B3ull;   // the FNV prime
         }
     }
-    void add(double value) {
-        uint64_t word;
-        std::memcpy(&word, &value, sizeof word);
-        add(word);
-    }
+    void add(double value) { add(bitsOfDouble(value)); }
     uint64_t value() const { return state_; }
 
 private:
