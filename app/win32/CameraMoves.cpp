@@ -66,16 +66,16 @@ bool fitClippingPlanes(SoCamera &camera, const SbXfBox3f &box) {
     const SbVec3f eye = camera.position.getValue();
     // The box's corners in its own space, then through its transform.
     const SbMatrix &transform = box.getTransform();
-    const SbBox3f &local = box;
+    const SbBox3f &local = box;   // SbXfBox3f hides its corners
     const SbVec3f &low = local.getMin();
     const SbVec3f &high = local.getMax();
     float nearest = std::numeric_limits<float>::max();
     float farthest = -std::numeric_limits<float>::max();
     for (int corner = 0; corner < 8; ++corner) {
-        const SbVec3f local((corner & 1) ? high[0] : low[0], (corner & 2) ? high[1] : low[1],
+        const SbVec3f point((corner & 1) ? high[0] : low[0], (corner & 2) ? high[1] : low[1],
                             (corner & 4) ? high[2] : low[2]);
         SbVec3f world;
-        transform.multVecMatrix(local, world);
+        transform.multVecMatrix(point, world);
         const float depth = (world - eye).dot(direction);
         nearest = std::min(nearest, depth);
         farthest = std::max(farthest, depth);
