@@ -2,6 +2,8 @@
 // Tuning constants of the application shell: the timer, the keys and the
 // window.
 
+#include <cstdint>
+
 // Wall-clock interval of the step timer, seconds. Usual 0.01; each firing
 // runs one step of 0.5 time units, so a shorter interval makes the fire
 // faster up to what the machine can step and draw, and a longer one slows
@@ -26,3 +28,8 @@ constexpr int kDefaultHeight = 768;
 // second; each update is a round of the toolkit's event handling, tens of
 // microseconds. Longer makes Cancel and the bar sluggish.
 constexpr double kProgressUpdateInterval = 0.04;
+
+// Steps of the progress window's bar from empty to full. Usual 1000, a tenth
+// of a percent: finer than the bar's pixels, so it moves smoothly; fewer
+// would make it jump on a big fire's long start-up.
+constexpr int32_t kProgressBarSteps = 1000;

@@ -1,5 +1,7 @@
 #include "startup/ProgressLine.h"
 
+#include "startup/ProgressMeter.h"
+
 #include <cstdio>
 
 #if defined(_WIN32)
@@ -34,12 +36,7 @@ ProgressLine openProgressLine(const char *text) {
 
 void showProgressLine(ProgressLine &line, double fraction) {
     if (!line.terminal) return;
-    int32_t percent = 0;   // also for a fraction that is not a number
-    if (fraction >= 1.0) {
-        percent = 100;
-    } else if (fraction > 0.0) {
-        percent = static_cast<int32_t>(fraction * 100.0);
-    }
+    const int32_t percent = progressSteps(fraction, 100);
     if (line.shown && percent == line.percent) return;
     line.percent = percent;
     line.shown = true;

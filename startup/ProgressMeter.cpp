@@ -27,3 +27,9 @@ bool progressWorthShowingAt(ProgressMeter &meter, double fraction, double nowSec
     meter.worthShowing = done <= 0.0 || elapsed * (1.0 - fraction) >= kProgressWorthShowing * done;
     return meter.worthShowing;
 }
+
+int32_t progressSteps(double fraction, int32_t steps) {
+    if (fraction >= 1.0) return steps;
+    if (fraction > 0.0) return static_cast<int32_t>(fraction * static_cast<double>(steps));
+    return 0;   // also for a fraction that is not a number
+}

@@ -6,6 +6,8 @@
 // is worth showing from the moment the rest is estimated at
 // kProgressWorthShowing or more, and stays so.
 
+#include <cstdint>
+
 // Seconds on a steady clock (never set back), from an arbitrary origin.
 double steadySeconds();
 
@@ -25,3 +27,8 @@ bool progressWorthShowing(ProgressMeter &meter, double fraction);
 
 // The same decision at the given time, nowSeconds on steadySeconds()'s clock.
 bool progressWorthShowingAt(ProgressMeter &meter, double fraction, double nowSeconds);
+
+// fraction (0 to 1) in whole steps of 1/steps, rounded down, as a percentage
+// or a progress bar shows it: 0 below 0 and for a fraction that is not a
+// number, steps from 1 up.
+int32_t progressSteps(double fraction, int32_t steps);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -325,6 +326,22 @@ TEST(ProgressMeter, ShowsWhatIsEstimatedToTakeLongAndKeepsShowingIt) {
             EXPECT_EQ(progressWorthShowingAt(meter, look.fraction, look.seconds), look.worthShowing)
                 << c.name << ", at " << look.seconds << " s, fraction " << look.fraction;
     }
+}
+
+TEST(ProgressSteps, WholeStepsRoundedDownAndKeptInRange) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double fraction;
+        int32_t steps, expected;
+    };
+    const Case cases[] = {
+        {0.0, 100, 0},   {0.009, 100, 0}, {0.01, 100, 1},  {0.999, 100, 99},     {1.0, 100, 100},
+        {1.5, 1000, 1000}, {inf, 100, 100}, {-0.5, 100, 0}, {-inf, 100, 0},       {nan, 100, 0},
+        {0.9999, 1000, 999},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(progressSteps(c.fraction, c.steps), c.expected) << c.fraction << " in " << c.steps << " steps";
 }
 
 }  // namespace

@@ -85,14 +85,14 @@ void makeCurrent(ExaminerViewer *viewer) { static_cast<QGLWidget *>(viewer->getG
 // The progress window of a long start-up. Apart from the rest of the binding,
 // includes and all.
 
+#include "app/Constants.h"
+#include "startup/ProgressMeter.h"
+
 #include <QCoreApplication>
 #include <QLatin1String>
 #include <QProgressDialog>
 
 namespace {
-
-// Steps of the progress bar: a tenth of a percent, finer than its pixels.
-constexpr int kProgressBarSteps = 1000;
 
 QProgressDialog *progressDialog = nullptr;        // owned; open from startProgress to closeProgress
 QtMessageHandler messagesBeforeProgress = nullptr; // restored by closeProgress
@@ -137,12 +137,7 @@ void startProgress(const char *title, const char *text) {
 
 bool updateProgress(double fraction) {
     if (progressDialog == nullptr) return true;
-    int value = 0;   // also for a fraction that is not a number
-    if (fraction >= 1.0) {
-        value = kProgressBarSteps;
-    } else if (fraction > 0.0) {
-        value = static_cast<int>(fraction * kProgressBarSteps);
-    }
+    const int value = progressSteps(fraction, kProgressBarSteps);
     if (value != progressDialog->value()) progressDialog->setValue(value);
     QCoreApplication::processEvents();
     // Cancel, Escape and the close button all cancel the dialog; a window

@@ -7,21 +7,21 @@
 
 #include "app/Toolkit.h"
 
+#include "app/Constants.h"
+
 #include "app/win32/Dpi.h"
 #include "app/win32/Win32Text.h"
+#include "startup/ProgressMeter.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
-#include <algorithm>
+#include <initializer_list>
 
 namespace {
 
 constexpr wchar_t kProgressClass[] = L"QuendarProgressWindow";
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-
-// The bar's range: fractions in steps of a thousandth.
-constexpr int kBarSteps = 1000;
 
 // Layout, device-independent pixels (96 DPI): the client area, its margin,
 // the height of a line of text, of the bar and of the button, the button's
@@ -135,7 +135,7 @@ void startProgress(const char *title, const char *text) {
         if (control != nullptr && font != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     if (label != nullptr) setWindowText(label, text);
-    if (bar != nullptr) SendMessageW(bar, PBM_SETRANGE32, 0, kBarSteps);
+    if (bar != nullptr) SendMessageW(bar, PBM_SETRANGE32, 0, kProgressBarSteps);
     setWindowText(window, title);
 
     progress = Progress{window, bar, font, false};
@@ -147,9 +147,8 @@ void startProgress(const char *title, const char *text) {
 
 bool updateProgress(double fraction) {
     if (progress.window == nullptr) return true;
-    const double clamped = std::min(1.0, std::max(0.0, fraction));   // NaN: 0
     if (progress.bar != nullptr)
-        SendMessageW(progress.bar, PBM_SETPOS, static_cast<WPARAM>(clamped * kBarSteps + 0.5), 0);
+        SendMessageW(progress.bar, PBM_SETPOS, static_cast<WPARAM>(progressSteps(fraction, kProgressBarSteps)), 0);
     handleWaitingMessages();
     return !progress.cancelled;
 }
