@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang's libFuzzer, AddressSanitizer and
+# Builds the fuzz targets with clang's libFuzzer (clang++-N, N as
+# tests/sanitizer/symbolizer.sh chooses it), AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-fuzz/ (the project's own CMake build,
 # configured with -DQUENDAR_FUZZ=ON), then runs each for a bounded time from
 # its committed seed corpus.
@@ -17,12 +18,14 @@ jobs=$(nproc 2>/dev/null || echo 2)
 targets=(grid_fuzz step_fuzz sim_args_fuzz cli_fuzz)
 [ $# -eq 0 ] || targets=("$@")
 
-echo "== building ${targets[*]}"
+. tests/sanitizer/symbolizer.sh
+[ -n "$QUENDAR_CLANG_VERSION" ] ||
+  { echo "fuzz: no clang++-N with llvm-symbolizer-N here: bash tools/setup.sh test installs them" >&2; exit 1; }
+echo "== building ${targets[*]} with clang++-$QUENDAR_CLANG_VERSION"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs" --target "${targets[@]}"
 
 mkdir -p "$out/artifacts"
-. tests/sanitizer/symbolizer.sh
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
