@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# A fresh minimal Debian 12 root, to try a command as a new machine runs it.
+# A fresh minimal Debian root, to try a command as a new machine runs it.
 # As root, with mmdebstrap and bubblewrap installed:
 #
-#   .ci/fresh-root.sh create DIR    mmdebstrap --variant=minbase bookworm into DIR
+#   .ci/fresh-root.sh create DIR RELEASE
+#                                   mmdebstrap --variant=minbase RELEASE into DIR:
+#                                   bookworm (Debian 12), trixie (Debian 13),
+#                                   forky (testing) or sid
 #   .ci/fresh-root.sh clone DIR     a git clone of this checkout's HEAD in DIR/root/quendar
 #   .ci/fresh-root.sh run DIR [--bind HOSTPATH:INSIDEPATH]... [--env NAME=VALUE]... -- CMD [ARGS...]
 #   .ci/fresh-root.sh destroy DIR   removes DIR; refuses while anything is mounted below it
@@ -19,17 +22,19 @@
 #
 # Environment:
 #   FRESH_ROOT_MIRROR=URI     Debian's archive for create, default
-#       http://deb.debian.org/debian: bookworm and bookworm-updates from URI,
-#       bookworm-security from URI-security.
-#   FRESH_ROOT_TARBALL=PATH   create unpacks the tar PATH if it exists;
-#       otherwise it bootstraps, then saves the root there.
-#   FRESH_ROOT_APT_CACHE=DIR  run binds DIR at /var/cache/apt/archives: roots
-#       share downloaded packages, and each still installs its own.
+#       http://deb.debian.org/debian: RELEASE and RELEASE-updates from URI,
+#       RELEASE-security from URI-security (testing and sid: RELEASE alone).
+#   FRESH_ROOT_IMAGES=DIR     create unpacks DIR/RELEASE-minbase.tar if it
+#       exists; otherwise it bootstraps, then saves the root there.
+#   FRESH_ROOT_APT_CACHE=DIR  run binds DIR/CODENAME (the root's release) at
+#       /var/cache/apt/archives: roots of a release share downloaded
+#       packages, and each still installs its own.
 set -euo pipefail
 
 die() { echo "fresh-root.sh: $*" >&2; exit 1; }
 usage() {
-  echo "usage: .ci/fresh-root.sh create|clone|destroy DIR" >&2
+  echo "usage: .ci/fresh-root.sh create DIR bookworm|trixie|forky|sid" >&2
+  echo "       .ci/fresh-root.sh clone|destroy DIR" >&2
   echo "       .ci/fresh-root.sh run DIR [--bind HOSTPATH:INSIDEPATH]... [--env NAME=VALUE]... -- CMD [ARGS...]" >&2
   exit 2
 }
@@ -40,13 +45,20 @@ command=$1
 dir=$(realpath -m -- "$2")
 [ "$dir" != / ] || die "refusing to use / as a root"
 shift 2
-not_root="$dir is no root; make one with: .ci/fresh-root.sh create $dir"
+not_root="$dir is no root; make one with: .ci/fresh-root.sh create $dir RELEASE"
 
 case "$command" in
 create)
-  [ $# -eq 0 ] || usage
+  [ $# -eq 1 ] || usage
+  release=$1
+  case "$release" in
+    bookworm|trixie) suites=("$release" "$release-updates" "$release-security") ;;
+    forky|sid) suites=("$release") ;;
+    *) die "knows the releases bookworm (Debian 12), trixie (Debian 13), forky (testing) and sid, not '$release'" ;;
+  esac
   [ ! -e "$dir" ] || [ -z "$(ls -A "$dir")" ] || die "$dir exists and is not empty"
-  tarball=${FRESH_ROOT_TARBALL:-}
+  tarball=
+  [ -z "${FRESH_ROOT_IMAGES:-}" ] || tarball=$FRESH_ROOT_IMAGES/$release-minbase.tar
   if [ -n "$tarball" ] && [ -f "$tarball" ]; then
     echo "fresh-root.sh: unpacking $tarball into $dir"
     mkdir -p "$dir"
@@ -55,13 +67,18 @@ create)
   command -v mmdebstrap >/dev/null || die "needs mmdebstrap: apt-get install mmdebstrap"
   mirror=${FRESH_ROOT_MIRROR:-http://deb.debian.org/debian}
   mirror=${mirror%/}
-  echo "fresh-root.sh: bootstrapping Debian 12 into $dir from $mirror"
+  sources=()
+  for suite in "${suites[@]}"; do
+    case "$suite" in
+      *-security) sources+=("deb $mirror-security $suite main") ;;
+      *) sources+=("deb $mirror $suite main") ;;
+    esac
+  done
+  echo "fresh-root.sh: bootstrapping $release into $dir from $mirror"
   # Unshare mode: as root it keeps the user, but mounts proc, sys and dev in
   # a mount namespace of its own, so none is left behind if it is killed.
   # It leaves no package lists and an empty apt cache.
-  mmdebstrap --mode=unshare --variant=minbase bookworm "$dir" \
-    "deb $mirror bookworm main" "deb $mirror bookworm-updates main" \
-    "deb $mirror-security bookworm-security main"
+  mmdebstrap --mode=unshare --variant=minbase "$release" "$dir" "${sources[@]}"
   if [ -n "$tarball" ]; then
     echo "fresh-root.sh: saving the new root as $tarball"
     mkdir -p "$(dirname "$tarball")"
@@ -82,9 +99,12 @@ clone)
   ;;
 run)
   options=()
-  if [ -n "${FRESH_ROOT_APT_CACHE:-}" ]; then
-    mkdir -p "$FRESH_ROOT_APT_CACHE"
-    options+=(--bind "$FRESH_ROOT_APT_CACHE" /var/cache/apt/archives)
+  if [ -n "${FRESH_ROOT_APT_CACHE:-}" ] && [ -f "$dir/etc/os-release" ]; then
+    # In a subshell: os-release's names stay out of this script.
+    # shellcheck disable=SC1091
+    codename=$(. "$dir/etc/os-release" && echo "${VERSION_CODENAME:-unknown}")
+    mkdir -p "$FRESH_ROOT_APT_CACHE/$codename"
+    options+=(--bind "$FRESH_ROOT_APT_CACHE/$codename" /var/cache/apt/archives)
   fi
   while [ $# -ge 2 ] && [ "$1" != -- ]; do
     case "$1" in

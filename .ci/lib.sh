@@ -118,7 +118,7 @@ phase_failed() {
 
 phase_report() {
   local took=$((SECONDS - PHASE_START)) line
-  line=$(printf '%-14s %-6s %3dm%02ds' "$PHASE_NAME" "$1" $((took / 60)) $((took % 60)))
+  line=$(printf '%-18s %-6s %3dm%02ds' "$PHASE_NAME" "$1" $((took / 60)) $((took % 60)))
   echo "==== phase $line"
   [ -z "${CI_PHASES:-}" ] || echo "$line" >>"$CI_PHASES"
   PHASE_NAME=

@@ -6,7 +6,7 @@
 # The arm64 -dev packages replace the machine's own there, so this never
 # installs anything on the machine itself. By hand, as root:
 #   bash .ci/stage-arm64.sh
-# (FRESH_ROOT_TARBALL, if set, is handed on to .ci/fresh-root.sh create.)
+# (FRESH_ROOT_IMAGES, if set, is handed on to .ci/fresh-root.sh create.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -57,7 +57,7 @@ fi
 scratch=$(mktemp -d "${CI_WORK:-${TMPDIR:-/var/tmp}}/root-arm64.XXXXXX")
 root=$scratch/root
 trap 'bash .ci/fresh-root.sh destroy "$root"; rmdir "$scratch" 2>/dev/null || true' EXIT
-bash .ci/fresh-root.sh create "$root"
+bash .ci/fresh-root.sh create "$root" bookworm
 bash .ci/fresh-root.sh clone "$root"
 elapsed "root ready"
 bash .ci/fresh-root.sh run "$root" --env QUENDAR_ARM64_ROOT=1 \

@@ -55,7 +55,7 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-.ci/fresh-root.sh create "$root"
+.ci/fresh-root.sh create "$root" bookworm
 .ci/fresh-root.sh clone "$root"
 binds=()
 if [ -n "$coin_cache" ]; then
