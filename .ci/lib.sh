@@ -17,6 +17,12 @@ ci_install() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# SETUP_ENV: the set-up commands' environment in a root. QUENDAR_QT, when
+# set for CI, goes on to tools/setup.sh there (QUENDAR_QT=5 tries Qt 5 on a
+# release whose default is Qt 6).
+SETUP_ENV=(env)
+[ -z "${QUENDAR_QT:-}" ] || SETUP_ENV+=("QUENDAR_QT=$QUENDAR_QT")
+
 # The X helpers of the window tests, as a command: a private Xvfb around a
 # command (with-xvfb) and the close request to a window (close-window).
 XWINDOW=$(dirname "$CI_DIR")/tests/support/xwindow.py

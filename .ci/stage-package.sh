@@ -93,7 +93,7 @@ progress "lintian on $deb: no error, no warning"
 progress "the same commit built and packaged again in a fresh root: the same bytes"
 "$fresh" create "$again" "$release"
 "$fresh" clone "$again"
-run_and_close_window "$again" "$run_deadline" bash tools/setup.sh run ||
+run_and_close_window "$again" "$run_deadline" "${SETUP_ENV[@]}" bash tools/setup.sh run ||
   fail "the run command failed in the second root"
 other=$(make_package "$again")
 sha256sum "$first" "$other" | sed "s|$work/||; s|$built/||; s/^/    /"

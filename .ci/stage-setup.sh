@@ -50,5 +50,5 @@ trap 'exit 143' TERM
 
 # The run command in the root, its window on the host's Xvfb: closed once
 # it appears, and the command must then end with status 0.
-phase "$release-run" run_and_close_window "$root" "$run_deadline" "${run_command[@]}"
-phase "$release-test" timeout --kill-after=60 "$test_deadline" .ci/fresh-root.sh run "$root" -- "${test_command[@]}"
+phase "$release-run" run_and_close_window "$root" "$run_deadline" "${SETUP_ENV[@]}" "${run_command[@]}"
+phase "$release-test" timeout --kill-after=60 "$test_deadline" .ci/fresh-root.sh run "$root" -- "${SETUP_ENV[@]}" "${test_command[@]}"
