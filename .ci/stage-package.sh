@@ -96,7 +96,8 @@ progress "the same commit built and packaged again in a fresh root: the same byt
 run_and_close_window "$again" "$run_deadline" "${SETUP_ENV[@]}" bash tools/setup.sh run ||
   fail "the run command failed in the second root"
 other=$(make_package "$again")
-sha256sum "$first" "$other" | sed "s|$work/||; s|$built/||; s/^/    /"
+echo "    $(sha256sum < "$first" | cut -d ' ' -f 1)  $deb of the setup stage's root"
+echo "    $(sha256sum < "$other" | cut -d ' ' -f 1)  $deb of a second fresh root"
 cmp "$first" "$other" || fail "two builds of one commit gave two different packages"
 "$fresh" destroy "$again"
 
