@@ -121,7 +121,12 @@ choose_soqt() {
     if installed "libsoqt${flavour}20-dev"; then
       soqt=libsoqt${flavour}20-dev
       if [ "$preferred" != "$flavour" ]; then
-        soqt_note="$soqt (SoQt with Qt $flavour) is installed: building with Qt $flavour, not Qt $preferred; for Qt $preferred, apt-get install libsoqt${preferred}20-dev (which removes $soqt), then run this again"
+        soqt_note="$soqt (SoQt with Qt $flavour) is installed: building with Qt $flavour, not Qt $preferred"
+        if offered "libsoqt${preferred}20-dev"; then
+          soqt_note+="; for Qt $preferred, apt-get install libsoqt${preferred}20-dev (which removes $soqt), then run this again"
+        else
+          soqt_note+=" (this archive has no libsoqt${preferred}20-dev)"
+        fi
       fi
       return 0
     fi
