@@ -94,6 +94,18 @@ struct Kind {
 const Kind kKinds[] = {{"step", stepStraightforward, stepProgram},
                        {"warm_up", warmUpStraightforward, warmUpProgram}};
 
+// Whether a run was skipped or failed: Google Benchmark 1.8 (Debian 13) put
+// Run::skipped in the place of 1.7's Run::error_occurred (Debian 12). The
+// int overload wins where skipped exists.
+template <typename R>
+auto runFailed(const R &run, int) -> decltype(static_cast<bool>(run.skipped)) {
+    return static_cast<bool>(run.skipped);
+}
+template <typename R>
+bool runFailed(const R &run, long) {
+    return run.error_occurred;
+}
+
 // The console report, then one line per pair: straightforward time over the
 // program's time.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -101,7 +113,7 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            if (runFailed(run, 0) || run.run_type != Run::RT_Iteration) continue;
             times_[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
         }
     }
