@@ -9,11 +9,13 @@
 #include <Inventor/system/gl.h>
 
 #include <QEvent>
+#include <QObject>
 #include <QMouseEvent>
 #include <QPointF>
 #include <QSize>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
@@ -38,11 +40,62 @@ short toDevicePixel(double position, double ratio) {
     return static_cast<short>(std::lround(position * ratio));
 }
 
+// The pointer's position in a mouse event, in the receiver's
+// device-independent pixels: Qt 6 calls it position(), Qt 5 localPos().
+QPointF positionOf(const QMouseEvent &event) {
+#if QT_VERSION_MAJOR >= 6
+    return event.position();
+#else
+    return event.localPos();
+#endif
+}
+
+// The smallest size SoQt can be asked for whose product with its ratio m,
+// truncated, is at least device pixels.
+short soqtRequest(int device, double m) {
+    int size = std::max(1, static_cast<int>(std::ceil(device / m)));
+    while (size > 1 && static_cast<int>((size - 1) * m) >= device) --size;
+    while (static_cast<int>(size * m) < device) ++size;
+    return static_cast<short>(size);
+}
+
 }  // namespace
+
+// The keys that reach the GL widget, handed to the viewer as SoQt hands it
+// the GL area's own. Under Qt 6 the GL area is a QOpenGLWindow inside the GL
+// widget, a window container, and the container holds the keyboard focus
+// when the main window is activated: its keys would otherwise go nowhere.
+// Under Qt 5 the GL widget is the GL area, and this filter, installed after
+// SoQt's, takes its keys one step earlier: each key is handled once.
+class DevicePixelViewer::KeyFilter : public QObject {
+public:
+    KeyFilter(DevicePixelViewer &viewer, QWidget *glWidget) : QObject(glWidget), viewer(viewer) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != viewer.keysFrom ||
+            (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+            return false;
+        viewer.processEvent(event);
+        return true;
+    }
+
+private:
+    DevicePixelViewer &viewer;
+};
 
 DevicePixelViewer::DevicePixelViewer(QWidget *parent, const char *name, SbBool embed,
                                      SoQtFullViewer::BuildFlag flag, SoQtViewer::Type type)
-    : SoQtExaminerViewer(parent, name, embed, flag, type) {}
+    : SoQtExaminerViewer(parent, name, embed, flag, type) {
+    filterKeys();
+}
+
+void DevicePixelViewer::filterKeys() {
+    QWidget *glWidget = getGLWidget();
+    if (glWidget == nullptr || glWidget == keysFrom) return;
+    keysFrom = glWidget;
+    // Owned by the GL widget: it ends with it.
+    glWidget->installEventFilter(new KeyFilter(*this, glWidget));
+}
 
 void DevicePixelViewer::sizeChanged(const SbVec2s &size) {
     QWidget *viewer = getBaseWidget();
@@ -51,6 +104,7 @@ void DevicePixelViewer::sizeChanged(const SbVec2s &size) {
         SoQtExaminerViewer::sizeChanged(size);
         return;
     }
+    filterKeys();   // SoQt builds a new GL widget when the GL format changes
 
     // The GL area in device-independent pixels, as SoQtFullViewer::sizeChanged
     // works it out: the viewer less its decoration.
@@ -66,12 +120,13 @@ void DevicePixelViewer::sizeChanged(const SbVec2s &size) {
     // QSize * qreal does (QHighDpi::scale).
     const double f = glWidget->devicePixelRatioF();
     const QSize device = area * f;
-    // SoQt multiplies what it is asked for by its integer ratio: ask for the
-    // quotient, rounded up where it is not whole (factors above 2 that are
-    // not whole numbers), and set the viewport to the exact size below.
-    const int r = std::max(glWidget->devicePixelRatio(), 1);
-    const SbVec2s request(static_cast<short>((device.width() + r - 1) / r),
-                          static_cast<short>((device.height() + r - 1) / r));
+    // SoQt multiplies the size it is asked for by the GL widget's
+    // devicePixelRatio() and truncates the product: a whole number under
+    // Qt 5 (1 at a factor of 1.5, 2 at 2.5), the factor itself under Qt 6.
+    // Ask for the smallest size whose product covers the device size; where
+    // no size gives it exactly, the viewport is set to it below.
+    const double m = std::max(static_cast<double>(glWidget->devicePixelRatio()), 1.0);
+    const SbVec2s request(soqtRequest(device.width(), m), soqtRequest(device.height(), m));
     const SbVec2s exact(static_cast<short>(device.width()), static_cast<short>(device.height()));
 
     // SoQt then gives the GL widget the product as its geometry, in the
@@ -82,7 +137,7 @@ void DevicePixelViewer::sizeChanged(const SbVec2s &size) {
                              static_cast<short>(viewer->height() - area.height()));
     // SoQt skips a request equal to its stored size, which it compares before
     // multiplying (SoQtGLWidget.cpp:515): step aside first.
-    if (r > 1 && request == getGLSize())
+    if (m != 1.0 && request == getGLSize())
         SoQtExaminerViewer::sizeChanged(request + SbVec2s(1, 1) + decoration);
     SoQtExaminerViewer::sizeChanged(request + decoration);
 
@@ -106,7 +161,7 @@ void DevicePixelViewer::processEvent(QEvent *event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
-        const QPointF at = static_cast<QMouseEvent *>(event)->localPos();
+        const QPointF at = positionOf(*static_cast<QMouseEvent *>(event));
         pointer = SbVec2s(toDevicePixel(at.x(), ratio), toDevicePixel(at.y(), ratio));
         break;
     }

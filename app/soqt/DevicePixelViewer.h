@@ -4,19 +4,27 @@
 // the same share of the window and the same mouse handling as at a factor
 // of 1, in device pixels.
 //
-// Debian's SoQt 1.6 on Qt 5 mixes Qt's two units, device pixels and
-// device-independent ones (one per device pixel at a factor of 1):
+// Debian's SoQt 1.6 (on Qt 5 or Qt 6) mixes Qt's two units, device pixels
+// and device-independent ones (one per device pixel at a factor of 1):
 // - SoQtGLWidget::setGLSize multiplies the GL area's device-independent size
-//   by the widget's integer ratio devicePixelRatio() (1 at a factor of 1.5)
-//   and gives the product to the GL widget as its device-independent
-//   geometry. At a factor of 2 the GL widget is twice as large as its room
-//   and the viewport lies outside what shows: a black view. At 1.5 the
-//   viewport is the area's device-independent size, two thirds of the GL
-//   window: the scene drawn small, in the lower left.
-// - SoQtMouse scales pointer positions by the same integer ratio, wheel
-//   positions not at all; SoQtFullViewer::openPopupMenu hands GL pixels to
-//   Qt, which wants device-independent ones.
+//   by the GL widget's devicePixelRatio() and truncates; that is a whole
+//   number under Qt 5 (1 at a factor of 1.5), the factor itself under Qt 6.
+//   SoQt 1.6.0 (Debian 12) then gives the product to the GL widget as its
+//   device-independent geometry: at a factor of 2 the GL widget is twice as
+//   large as its room and the viewport lies outside what shows, a black
+//   view. SoQt 1.6.1 and later give it the size asked for. At 1.5 under
+//   Qt 5 the viewport is the area's device-independent size, two thirds of
+//   the GL window: the scene drawn small, in the lower left. A program built
+//   against one SoQt can run on another of the same Qt: what SoQt did is
+//   read back (getGLSize) at run time, never assumed from its version.
+// - SoQtMouse scales pointer positions by the same integer ratio under Qt 5,
+//   wheel positions not at all; SoQtFullViewer::openPopupMenu hands GL
+//   pixels to Qt, which wants device-independent ones.
 // - SoQtViewer draws the frame rate in a fixed font 12 device pixels high.
+// - Under Qt 6 the GL widget is a window container around a QOpenGLWindow,
+//   the GL area: mouse events go to that window (SoQt passes them on to
+//   processEvent), but the keyboard focus stays with the container, whose
+//   keys SoQt never sees.
 //
 // This viewer keeps SoQt's code and corrects its results:
 // - the size it asks SoQt to give the GL area is chosen so that SoQt's
@@ -29,7 +37,8 @@
 // - the popup menu opens at the pointer;
 // - the frame-rate text is magnified by the factor rounded to a whole number,
 //   with the corner of the view it stands in (204x24 device pixels, where
-//   the fire seldom reaches).
+//   the fire seldom reaches);
+// - the keys that reach the GL widget go to the viewer, as the GL area's do.
 // At a factor of 1 every result equals SoQt's own: the same frames, byte for
 // byte.
 
@@ -40,6 +49,9 @@
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
 #include <Inventor/SbVec2s.h>
 
+#include <QPointer>
+#include <QWidget>
+
 class QEvent;
 class SoEvent;
 
@@ -47,6 +59,11 @@ class DevicePixelViewer : public SoQtExaminerViewer {
 public:
     DevicePixelViewer(QWidget *parent, const char *name, SbBool embed, SoQtFullViewer::BuildFlag flag,
                       SoQtViewer::Type type);
+
+    // Makes the GL context current, as SoQt does before it draws: whatever
+    // the GL area is, a QGLWidget (Qt 5) or a QOpenGLWindow in a container
+    // (Qt 6).
+    void makeCurrent() { glLockNormal(); }
 
 protected:
     // Lays the GL area out for the viewer widget's present size; size, which
@@ -59,6 +76,9 @@ protected:
     void actualRedraw() override;
 
 private:
+    class KeyFilter;
+
+    void filterKeys();
     SbVec2s pointerInViewport() const;
     template <typename Event>
     SbBool processAtPointer(const Event &event);
@@ -69,4 +89,5 @@ private:
     int zoom = 1;               // the frame-rate text's magnification: ratio rounded, at least 1
     SbVec2s pointer{0, 0};      // the last pointer position, in device pixels from the GL area's upper left
     bool fromInput = false;     // an input event of Qt's is being translated
+    QPointer<QWidget> keysFrom;   // the GL widget whose keys KeyFilter passes on; SoQt's
 };

@@ -2,7 +2,6 @@
 
 #include "app/Constants.h"
 
-#include <QGLWidget>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -78,7 +77,7 @@ void mainLoop() { SoQt::mainLoop(); }
 
 void close(Window window) { window->close(); }
 
-void makeCurrent(ExaminerViewer *viewer) { static_cast<QGLWidget *>(viewer->getGLWidget())->makeCurrent(); }
+void makeCurrent(ExaminerViewer *viewer) { viewer->makeCurrent(); }
 
 }  // namespace toolkit
 
