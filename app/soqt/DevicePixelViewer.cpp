@@ -59,6 +59,11 @@ short soqtRequest(int device, double m) {
     return static_cast<short>(size);
 }
 
+// What SoQt makes of a request by the ratio m.
+SbVec2s soqtProduct(const SbVec2s &request, double m) {
+    return SbVec2s(static_cast<short>(request[0] * m), static_cast<short>(request[1] * m));
+}
+
 }  // namespace
 
 // The keys that reach the GL widget, handed to the viewer as SoQt hands it
@@ -120,13 +125,6 @@ void DevicePixelViewer::sizeChanged(const SbVec2s &size) {
     // QSize * qreal does (QHighDpi::scale).
     const double f = glWidget->devicePixelRatioF();
     const QSize device = area * f;
-    // SoQt multiplies the size it is asked for by the GL widget's
-    // devicePixelRatio() and truncates the product: a whole number under
-    // Qt 5 (1 at a factor of 1.5, 2 at 2.5), the factor itself under Qt 6.
-    // Ask for the smallest size whose product covers the device size; where
-    // no size gives it exactly, the viewport is set to it below.
-    const double m = std::max(static_cast<double>(glWidget->devicePixelRatio()), 1.0);
-    const SbVec2s request(soqtRequest(device.width(), m), soqtRequest(device.height(), m));
     const SbVec2s exact(static_cast<short>(device.width()), static_cast<short>(device.height()));
 
     // SoQt then gives the GL widget the product as its geometry, in the
@@ -135,11 +133,34 @@ void DevicePixelViewer::sizeChanged(const SbVec2s &size) {
     // FullViewer takes the decoration off again.
     const SbVec2s decoration(static_cast<short>(viewer->width() - area.width()),
                              static_cast<short>(viewer->height() - area.height()));
-    // SoQt skips a request equal to its stored size, which it compares before
-    // multiplying (SoQtGLWidget.cpp:515): step aside first.
-    if (m != 1.0 && request == getGLSize())
-        SoQtExaminerViewer::sizeChanged(request + SbVec2s(1, 1) + decoration);
-    SoQtExaminerViewer::sizeChanged(request + decoration);
+
+    // SoQt multiplies the size it is asked for by a ratio of the GL widget's
+    // and truncates the product: SoQt 1.6.0 by devicePixelRatio(), a whole
+    // number under Qt 5 (1 at a factor of 1.5, 2 at 2.5); SoQt 1.6.1 and
+    // later by devicePixelRatioF(), the factor itself. Under Qt 6 the two are
+    // the same. Ask for the smallest size whose product covers the device
+    // size, by the ratio this SoQt was last seen to take; its product shows
+    // whether it took the other, and then it is asked again by that one.
+    // Where no size gives the device size exactly, the viewport is set to it
+    // below.
+    const double ratios[] = {std::max(static_cast<double>(glWidget->devicePixelRatio()), 1.0), f};
+    const auto ask = [&](double m) {
+        const SbVec2s request(soqtRequest(device.width(), m), soqtRequest(device.height(), m));
+        // SoQt skips a request equal to its stored size, which it compares
+        // before multiplying (SoQtGLWidget.cpp:515): step aside first.
+        if (m != 1.0 && request == getGLSize())
+            SoQtExaminerViewer::sizeChanged(request + SbVec2s(1, 1) + decoration);
+        SoQtExaminerViewer::sizeChanged(request + decoration);
+        return request;
+    };
+    const double guess = ratios[soqtTakesFactor ? 1 : 0];
+    const double other = ratios[soqtTakesFactor ? 0 : 1];
+    const SbVec2s request = ask(guess);
+    if (other != guess && getGLSize() != soqtProduct(request, guess) &&
+        getGLSize() == soqtProduct(request, other)) {
+        soqtTakesFactor = !soqtTakesFactor;
+        ask(other);
+    }
 
     if (getGLSize() != exact) {
         // What SoQtRenderArea::sizeChanged sets from its product.

@@ -7,17 +7,18 @@
 // Debian's SoQt 1.6 (on Qt 5 or Qt 6) mixes Qt's two units, device pixels
 // and device-independent ones (one per device pixel at a factor of 1):
 // - SoQtGLWidget::setGLSize multiplies the GL area's device-independent size
-//   by the GL widget's devicePixelRatio() and truncates; that is a whole
-//   number under Qt 5 (1 at a factor of 1.5), the factor itself under Qt 6.
-//   SoQt 1.6.0 (Debian 12) then gives the product to the GL widget as its
-//   device-independent geometry: at a factor of 2 the GL widget is twice as
-//   large as its room and the viewport lies outside what shows, a black
-//   view. SoQt 1.6.1 and later give it the size asked for. At 1.5 under
-//   Qt 5 the viewport is the area's device-independent size, two thirds of
-//   the GL window: the scene drawn small, in the lower left. A program built
-//   against one SoQt can run on another of the same Qt: what SoQt did is
-//   read back (getGLSize) at run time, never assumed from its version.
-// - SoQtMouse scales pointer positions by the same integer ratio under Qt 5,
+//   by a ratio and truncates. SoQt 1.6.0 (Debian 12) takes the GL widget's
+//   devicePixelRatio(), a whole number under Qt 5 (1 at a factor of 1.5),
+//   and gives the product to the GL widget as its device-independent
+//   geometry: at a factor of 2 the GL widget is twice as large as its room
+//   and the viewport lies outside what shows, a black view; at 1.5 the
+//   viewport is the area's device-independent size, two thirds of the GL
+//   window, the scene drawn small in the lower left. SoQt 1.6.1 and later
+//   (Debian 13) take devicePixelRatioF(), the factor itself, and give the
+//   GL widget the size asked for. Under Qt 6 both ratios are the factor. A
+//   program built against one SoQt runs on another of the same Qt: which
+//   ratio SoQt takes is read from its products at run time.
+// - SoQtMouse scales pointer positions by the same ratio under Qt 5,
 //   wheel positions not at all; SoQtFullViewer::openPopupMenu hands GL
 //   pixels to Qt, which wants device-independent ones.
 // - SoQtViewer draws the frame rate in a fixed font 12 device pixels high.
@@ -87,6 +88,7 @@ private:
     SbVec2s deviceSize{0, 0};   // GL area in device pixels: the viewport; 0 before the first layout
     double ratio = 1.0;         // device pixels per device-independent pixel at that layout
     int zoom = 1;               // the frame-rate text's magnification: ratio rounded, at least 1
+    bool soqtTakesFactor = false;   // SoQt multiplies by devicePixelRatioF(), as its products showed
     SbVec2s pointer{0, 0};      // the last pointer position, in device pixels from the GL area's upper left
     bool fromInput = false;     // an input event of Qt's is being translated
     QPointer<QWidget> keysFrom;   // the GL widget whose keys KeyFilter passes on; SoQt's
