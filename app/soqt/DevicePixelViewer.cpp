@@ -9,8 +9,8 @@
 #include <Inventor/system/gl.h>
 
 #include <QEvent>
-#include <QObject>
 #include <QMouseEvent>
+#include <QObject>
 #include <QPointF>
 #include <QSize>
 #include <QWheelEvent>
@@ -127,8 +127,8 @@ void DevicePixelViewer::sizeChanged(const SbVec2s &size) {
     const QSize device = area * f;
     const SbVec2s exact(static_cast<short>(device.width()), static_cast<short>(device.height()));
 
-    // SoQt then gives the GL widget the product as its geometry, in the
-    // wrong unit: held at the area's size, the widget keeps it.
+    // SoQt 1.6.0 gives the GL widget SoQt's product below as its geometry,
+    // in the wrong unit: held at the area's size, the widget keeps it.
     glWidget->setFixedSize(area);
     // FullViewer takes the decoration off again.
     const SbVec2s decoration(static_cast<short>(viewer->width() - area.width()),
