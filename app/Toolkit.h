@@ -1,7 +1,8 @@
 #pragma once
 // The window toolkit the shell runs on, chosen when CMake configures
-// (QUENDAR_TOOLKIT): SoQt on Qt 5, or quendar's own Win32 binding. The rest
-// of app/ and the programs above it use only what every binding provides.
+// (QUENDAR_TOOLKIT): SoQt on Qt 5 or Qt 6, or quendar's own Win32 binding.
+// The rest of app/ and the programs above it use only what every binding
+// provides.
 // A binding's header (included here and nowhere else) defines, in
 // namespace toolkit:
 //

@@ -10,10 +10,12 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QObject>
 #include <QPointF>
 #include <QSize>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
@@ -38,11 +40,67 @@ short toDevicePixel(double position, double ratio) {
     return static_cast<short>(std::lround(position * ratio));
 }
 
+// The pointer's position in a mouse event, in the receiver's
+// device-independent pixels: Qt 6 calls it position(), Qt 5 localPos().
+QPointF positionOf(const QMouseEvent &event) {
+#if QT_VERSION_MAJOR >= 6
+    return event.position();
+#else
+    return event.localPos();
+#endif
+}
+
+// The smallest size SoQt can be asked for whose product with its ratio m,
+// truncated, is at least device pixels.
+short soqtRequest(int device, double m) {
+    int size = std::max(1, static_cast<int>(std::ceil(device / m)));
+    while (size > 1 && static_cast<int>((size - 1) * m) >= device) --size;
+    while (static_cast<int>(size * m) < device) ++size;
+    return static_cast<short>(size);
+}
+
+// What SoQt makes of a request by the ratio m.
+SbVec2s soqtProduct(const SbVec2s &request, double m) {
+    return SbVec2s(static_cast<short>(request[0] * m), static_cast<short>(request[1] * m));
+}
+
 }  // namespace
+
+// The keys that reach the GL widget, handed to the viewer as SoQt hands it
+// the GL area's own. Under Qt 6 the GL area is a QOpenGLWindow inside the GL
+// widget, a window container, and the container holds the keyboard focus
+// when the main window is activated: its keys would otherwise go nowhere.
+// Under Qt 5 the GL widget is the GL area, and this filter, installed after
+// SoQt's, takes its keys one step earlier: each key is handled once.
+class DevicePixelViewer::KeyFilter : public QObject {
+public:
+    KeyFilter(DevicePixelViewer &viewer, QWidget *glWidget) : QObject(glWidget), viewer(viewer) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != viewer.keysFrom ||
+            (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+            return false;
+        viewer.processEvent(event);
+        return true;
+    }
+
+private:
+    DevicePixelViewer &viewer;
+};
 
 DevicePixelViewer::DevicePixelViewer(QWidget *parent, const char *name, SbBool embed,
                                      SoQtFullViewer::BuildFlag flag, SoQtViewer::Type type)
-    : SoQtExaminerViewer(parent, name, embed, flag, type) {}
+    : SoQtExaminerViewer(parent, name, embed, flag, type) {
+    filterKeys();
+}
+
+void DevicePixelViewer::filterKeys() {
+    QWidget *glWidget = getGLWidget();
+    if (glWidget == nullptr || glWidget == keysFrom) return;
+    keysFrom = glWidget;
+    // Owned by the GL widget: it ends with it.
+    glWidget->installEventFilter(new KeyFilter(*this, glWidget));
+}
 
 void DevicePixelViewer::sizeChanged(const SbVec2s &size) {
     QWidget *viewer = getBaseWidget();
@@ -51,6 +109,7 @@ void DevicePixelViewer::sizeChanged(const SbVec2s &size) {
         SoQtExaminerViewer::sizeChanged(size);
         return;
     }
+    filterKeys();   // SoQt builds a new GL widget when the GL format changes
 
     // The GL area in device-independent pixels, as SoQtFullViewer::sizeChanged
     // works it out: the viewer less its decoration.
@@ -66,25 +125,42 @@ void DevicePixelViewer::sizeChanged(const SbVec2s &size) {
     // QSize * qreal does (QHighDpi::scale).
     const double f = glWidget->devicePixelRatioF();
     const QSize device = area * f;
-    // SoQt multiplies what it is asked for by its integer ratio: ask for the
-    // quotient, rounded up where it is not whole (factors above 2 that are
-    // not whole numbers), and set the viewport to the exact size below.
-    const int r = std::max(glWidget->devicePixelRatio(), 1);
-    const SbVec2s request(static_cast<short>((device.width() + r - 1) / r),
-                          static_cast<short>((device.height() + r - 1) / r));
     const SbVec2s exact(static_cast<short>(device.width()), static_cast<short>(device.height()));
 
-    // SoQt then gives the GL widget the product as its geometry, in the
-    // wrong unit: held at the area's size, the widget keeps it.
+    // SoQt 1.6.0 gives the GL widget SoQt's product below as its geometry,
+    // in the wrong unit: held at the area's size, the widget keeps it.
     glWidget->setFixedSize(area);
     // FullViewer takes the decoration off again.
     const SbVec2s decoration(static_cast<short>(viewer->width() - area.width()),
                              static_cast<short>(viewer->height() - area.height()));
-    // SoQt skips a request equal to its stored size, which it compares before
-    // multiplying (SoQtGLWidget.cpp:515): step aside first.
-    if (r > 1 && request == getGLSize())
-        SoQtExaminerViewer::sizeChanged(request + SbVec2s(1, 1) + decoration);
-    SoQtExaminerViewer::sizeChanged(request + decoration);
+
+    // SoQt multiplies the size it is asked for by a ratio of the GL widget's
+    // and truncates the product: SoQt 1.6.0 by devicePixelRatio(), a whole
+    // number under Qt 5 (1 at a factor of 1.5, 2 at 2.5); SoQt 1.6.1 and
+    // later by devicePixelRatioF(), the factor itself. Under Qt 6 the two are
+    // the same. Ask for the smallest size whose product covers the device
+    // size, by the ratio this SoQt was last seen to take; its product shows
+    // whether it took the other, and then it is asked again by that one.
+    // Where no size gives the device size exactly, the viewport is set to it
+    // below.
+    const double ratios[] = {std::max(static_cast<double>(glWidget->devicePixelRatio()), 1.0), f};
+    const auto ask = [&](double m) {
+        const SbVec2s request(soqtRequest(device.width(), m), soqtRequest(device.height(), m));
+        // SoQt skips a request equal to its stored size, which it compares
+        // before multiplying (SoQtGLWidget.cpp:515): step aside first.
+        if (m != 1.0 && request == getGLSize())
+            SoQtExaminerViewer::sizeChanged(request + SbVec2s(1, 1) + decoration);
+        SoQtExaminerViewer::sizeChanged(request + decoration);
+        return request;
+    };
+    const double guess = ratios[soqtTakesFactor ? 1 : 0];
+    const double other = ratios[soqtTakesFactor ? 0 : 1];
+    const SbVec2s request = ask(guess);
+    if (other != guess && getGLSize() != soqtProduct(request, guess) &&
+        getGLSize() == soqtProduct(request, other)) {
+        soqtTakesFactor = !soqtTakesFactor;
+        ask(other);
+    }
 
     if (getGLSize() != exact) {
         // What SoQtRenderArea::sizeChanged sets from its product.
@@ -106,7 +182,7 @@ void DevicePixelViewer::processEvent(QEvent *event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
-        const QPointF at = static_cast<QMouseEvent *>(event)->localPos();
+        const QPointF at = positionOf(*static_cast<QMouseEvent *>(event));
         pointer = SbVec2s(toDevicePixel(at.x(), ratio), toDevicePixel(at.y(), ratio));
         break;
     }

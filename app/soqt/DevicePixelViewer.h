@@ -4,19 +4,28 @@
 // the same share of the window and the same mouse handling as at a factor
 // of 1, in device pixels.
 //
-// Debian's SoQt 1.6 on Qt 5 mixes Qt's two units, device pixels and
-// device-independent ones (one per device pixel at a factor of 1):
+// Debian's SoQt 1.6 (on Qt 5 or Qt 6) mixes Qt's two units, device pixels
+// and device-independent ones (one per device pixel at a factor of 1):
 // - SoQtGLWidget::setGLSize multiplies the GL area's device-independent size
-//   by the widget's integer ratio devicePixelRatio() (1 at a factor of 1.5)
+//   by a ratio and truncates. SoQt 1.6.0 (Debian 12) takes the GL widget's
+//   devicePixelRatio(), a whole number under Qt 5 (1 at a factor of 1.5),
 //   and gives the product to the GL widget as its device-independent
-//   geometry. At a factor of 2 the GL widget is twice as large as its room
-//   and the viewport lies outside what shows: a black view. At 1.5 the
+//   geometry: at a factor of 2 the GL widget is twice as large as its room
+//   and the viewport lies outside what shows, a black view; at 1.5 the
 //   viewport is the area's device-independent size, two thirds of the GL
-//   window: the scene drawn small, in the lower left.
-// - SoQtMouse scales pointer positions by the same integer ratio, wheel
-//   positions not at all; SoQtFullViewer::openPopupMenu hands GL pixels to
-//   Qt, which wants device-independent ones.
+//   window, the scene drawn small in the lower left. SoQt 1.6.1 and later
+//   (Debian 13) take devicePixelRatioF(), the factor itself, and give the
+//   GL widget the size asked for. Under Qt 6 both ratios are the factor. A
+//   program built against one SoQt runs on another of the same Qt: which
+//   ratio SoQt takes is read from its products at run time.
+// - SoQtMouse scales pointer positions by the same ratio under Qt 5,
+//   wheel positions not at all; SoQtFullViewer::openPopupMenu hands GL
+//   pixels to Qt, which wants device-independent ones.
 // - SoQtViewer draws the frame rate in a fixed font 12 device pixels high.
+// - Under Qt 6 the GL widget is a window container around a QOpenGLWindow,
+//   the GL area: mouse events go to that window (SoQt passes them on to
+//   processEvent), but the keyboard focus stays with the container, whose
+//   keys SoQt never sees.
 //
 // This viewer keeps SoQt's code and corrects its results:
 // - the size it asks SoQt to give the GL area is chosen so that SoQt's
@@ -29,7 +38,8 @@
 // - the popup menu opens at the pointer;
 // - the frame-rate text is magnified by the factor rounded to a whole number,
 //   with the corner of the view it stands in (204x24 device pixels, where
-//   the fire seldom reaches).
+//   the fire seldom reaches);
+// - the keys that reach the GL widget go to the viewer, as the GL area's do.
 // At a factor of 1 every result equals SoQt's own: the same frames, byte for
 // byte.
 
@@ -40,6 +50,9 @@
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
 #include <Inventor/SbVec2s.h>
 
+#include <QPointer>
+#include <QWidget>
+
 class QEvent;
 class SoEvent;
 
@@ -47,6 +60,11 @@ class DevicePixelViewer : public SoQtExaminerViewer {
 public:
     DevicePixelViewer(QWidget *parent, const char *name, SbBool embed, SoQtFullViewer::BuildFlag flag,
                       SoQtViewer::Type type);
+
+    // Makes the GL context current, as SoQt does before it draws: whatever
+    // the GL area is, a QGLWidget (Qt 5) or a QOpenGLWindow in a container
+    // (Qt 6).
+    void makeCurrent() { glLockNormal(); }
 
 protected:
     // Lays the GL area out for the viewer widget's present size; size, which
@@ -59,6 +77,9 @@ protected:
     void actualRedraw() override;
 
 private:
+    class KeyFilter;
+
+    void filterKeys();
     SbVec2s pointerInViewport() const;
     template <typename Event>
     SbBool processAtPointer(const Event &event);
@@ -67,6 +88,8 @@ private:
     SbVec2s deviceSize{0, 0};   // GL area in device pixels: the viewport; 0 before the first layout
     double ratio = 1.0;         // device pixels per device-independent pixel at that layout
     int zoom = 1;               // the frame-rate text's magnification: ratio rounded, at least 1
+    bool soqtTakesFactor = false;   // SoQt multiplies by devicePixelRatioF(), as its products showed
     SbVec2s pointer{0, 0};      // the last pointer position, in device pixels from the GL area's upper left
     bool fromInput = false;     // an input event of Qt's is being translated
+    QPointer<QWidget> keysFrom;   // the GL widget whose keys KeyFilter passes on; SoQt's
 };

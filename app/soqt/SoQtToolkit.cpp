@@ -2,8 +2,8 @@
 
 #include "app/Constants.h"
 
-#include <QGLWidget>
 #include <QGuiApplication>
+#include <QLatin1String>
 #include <QRect>
 #include <QScreen>
 #include <QString>
@@ -29,9 +29,16 @@ void onStartupMessage(QtMsgType type, const QMessageLogContext &context, const Q
     }
     const char *platform = std::getenv("QT_QPA_PLATFORM");
     const char *display = std::getenv("DISPLAY");
+    // Qt's X11 plugin comes with Qt's GUI library for Qt 5 (libqt5gui5), in
+    // a package of its own for Qt 6 (qt6-qpa-plugins), which may be missing.
+    bool noPlugin = false;
+    for (const QString &line : *heldMessages)
+        noPlugin = noPlugin || line.contains(QLatin1String("Could not find the Qt platform plugin"));
     if (platform != nullptr && qstrcmp(platform, "xcb") != 0) {
         std::fprintf(stderr, "quendar: cannot open a window: the Qt platform \"%s\" did not start\n",
                      platform);
+    } else if (noPlugin) {
+        std::fprintf(stderr, "quendar: cannot open a window: Qt's X11 platform plugin (xcb) is not installed\n");
     } else if (display == nullptr || *display == '\0') {
         std::fprintf(stderr, "quendar: cannot open a window: no X display (DISPLAY is not set)\n");
     } else {
@@ -78,7 +85,7 @@ void mainLoop() { SoQt::mainLoop(); }
 
 void close(Window window) { window->close(); }
 
-void makeCurrent(ExaminerViewer *viewer) { static_cast<QGLWidget *>(viewer->getGLWidget())->makeCurrent(); }
+void makeCurrent(ExaminerViewer *viewer) { viewer->makeCurrent(); }
 
 }  // namespace toolkit
 

@@ -1,5 +1,5 @@
 #pragma once
-// The SoQt binding of the toolkit (Debian's SoQt on Qt 5): what
+// The SoQt binding of the toolkit (Debian's SoQt, on Qt 5 or Qt 6): what
 // app/Toolkit.h promises, mostly SoQt's own names. Include app/Toolkit.h,
 // not this.
 

@@ -101,12 +101,18 @@ class CommandLineTest(xh.SharedDisplayTest):
         if xh.QT:
             # The toolkit's own option, taken out before the count is read.
             cases.append((["-display", self.x.name, "2", "300"], {"DISPLAY": ""}))
+            # A Wayland session's variables (no compositor behind them): the
+            # program asks Qt for X11 all the same, so Qt tries no Wayland
+            # platform and says nothing of one.
+            cases.append((["1", "300"], {"WAYLAND_DISPLAY": "wayland-0", "XDG_SESSION_TYPE": "wayland"}))
         for args, extra in cases:
-            with self.subTest(args=args):
+            with self.subTest(args=args, env=extra):
                 status, out, err = self.x.open_and_close(xh.program_command(QUENDAR, args),
                                                          self.env(**extra))
                 self.assertEqual(status, 0, err)
                 self.assertEqual(out, b"")
+                if "WAYLAND_DISPLAY" in extra:
+                    self.assertNotIn(b"wayland", err.lower(), err)
 
     def test_too_many_particles_is_one_line_and_status_1(self):
         for count, expected in (("99999999999999999999", "2147483647"),

@@ -239,15 +239,17 @@ class ScaleTest(unittest.TestCase):
     1, on a screen with room for the window at each: the GL window fills its
     room, the fire takes the same share and place of the view, the frame rate
     is about as large, a drag in viewing mode moves the view with the
-    pointer, and the GL window follows when the window is made smaller."""
+    pointer, the popup menu opens at the pointer, and the GL window follows
+    when the window is made smaller."""
 
     def setUp(self):
         self.x = xh.Xvfb(screen=SCALE_SCREEN)
         self.addCleanup(self.x.close)
 
     def observe(self, **factor):
-        """(GL window size, view's size, FireShape, frame-rate text height,
-        the fire's shift after the pan as fractions of PAN) at factor."""
+        """(GL window size, view's size, the view's margins in the window,
+        FireShape, frame-rate text height, the fire's shift after the pan as
+        fractions of PAN) at factor."""
         quendar = xh.RunningProgram(self.x, [QUENDAR], self.x.env(**factor))
         self.addCleanup(quendar.kill)
         x = self.x
@@ -258,6 +260,7 @@ class ScaleTest(unittest.TestCase):
             return (view, size, shape) if shape is not None and shape.share >= 0.03 else None
 
         view, size, first = xh.wait_for(burning, "the fire in the view")
+        margins = x.margins(quendar.window, view)
         vx, vy, vw, vh = view
         # The flames flicker: three frames' mean.
         shape = FireShape.mean([first] + [xh.wait_for(burning, "the fire")[2]
@@ -280,17 +283,38 @@ class ScaleTest(unittest.TestCase):
         # Across: the centre; down: the fire's foot, steadier than its tips.
         shift = ((after.cx - shape.cx) / PAN[0], (after.y90 - shape.y90) / PAN[1])
 
+        # The right button opens the viewer's menu at the pointer (SoQt puts
+        # its corner 2 device-independent pixels further right and down).
+        at = (vx + vw // 4, vy + vh // 4)
+        x.click(3, at)
+        menu = xh.wait_for(x.menus, "the viewer's popup menu")
+        self.assertEqual(len(menu), 1, menu)
+        scale = float(next(iter(factor.values()), 1))
+        self.assertTrue(0 <= menu[0][0] - at[0] <= 2 * scale + 2 and 0 <= menu[0][1] - at[1] <= 2 * scale + 2,
+                        "the menu at %s, the pointer at %s" % (menu[0][:2], at))
+        x.key("Escape")
+        xh.wait_for(lambda: not x.menus(), "the menu to close")
+
         # A smaller window: the GL window follows its place.
         _, _, ww, wh = x.geometry(quendar.window)
         x.resize(quendar.window, ww * 3 // 4, wh * 3 // 4)
 
         def refitted():
             now, now_size = x.gl_view(quendar.window)
-            return now[2] < vw and now[2:] == now_size
+            return now[2] < vw and now[2:] == now_size and \
+                self.decoration_around(x.margins(quendar.window, now))
 
         xh.wait_for(refitted, "the GL window to fill a smaller window")
         self.assertEqual(quendar.close(), 0)
-        return size, (vw, vh), shape, text, shift
+        return size, (vw, vh), margins, shape, text, shift
+
+    @staticmethod
+    def decoration_around(margins):
+        """Whether the view leaves the viewer's decoration its room: a strip
+        of one width left, right and below (up to the rounding of a scaled
+        widget's size), none above."""
+        left, top, right, bottom = margins
+        return top == 0 and left > 0 and abs(right - left) <= 2 and abs(bottom - left) <= 2
 
     def assert_follows_pointer(self, shift):
         # The fire stands near the plane the pan moves: it follows the pointer
@@ -300,13 +324,16 @@ class ScaleTest(unittest.TestCase):
         self.assertTrue(0.75 <= shift[1] <= 1.35, "down: %.2f of the drag" % shift[1])
 
     def test_each_factor_draws_and_moves_the_fire_as_a_factor_of_1(self):
-        size, view, reference, reference_text, shift = self.observe()
+        size, view, margins, reference, reference_text, shift = self.observe()
         self.assertEqual(size, view)
+        self.assertTrue(self.decoration_around(margins), margins)
         self.assert_follows_pointer(shift)
         for variable, factor in FACTORS:
             with self.subTest(**{variable: factor}):
-                size, view, shape, text, shift = self.observe(**{variable: factor})
+                size, view, margins, shape, text, shift = self.observe(**{variable: factor})
                 self.assertEqual(size, view, "the GL window fills its place")
+                self.assertTrue(self.decoration_around(margins),
+                                "the view's margins in the window: %s" % (margins,))
                 self.assertTrue(0.7 <= shape.share / reference.share <= 1.4,
                                 "the fire lights %.3f of the view, %.3f at 1"
                                 % (shape.share, reference.share))

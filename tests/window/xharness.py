@@ -15,7 +15,7 @@ import tempfile
 import unittest
 import zlib
 
-from Xlib import X, display as xdisplay
+from Xlib import X, display as xdisplay, error as xerror
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from xwindow import DEADLINE, SCREEN, PrivateDisplay, close_window, find_window, wait_for  # noqa: E402,F401
@@ -77,9 +77,13 @@ class Xvfb(PrivateDisplay):
 
     def gl_view(self, window):
         """The GL window within window: the largest window without children.
-        Returns (frame, size): frame, its parent's area on the root, which
-        shows it, as (x, y, width, height); size, the GL window's own
-        (width, height)."""
+        Returns (frame, size): frame, the area on the root that shows it, as
+        (x, y, width, height); size, the GL window's own (width, height).
+        Under Qt 5 the GL window has a native parent of its own, which holds
+        its place in the viewer and shows it (clipped to it): frame is that
+        parent's area. Under Qt 6 the GL window stands in the main window
+        itself, where Qt puts it in its container widget's place: frame is
+        its own area."""
         best = None
         stack = [window]
         while stack:
@@ -90,10 +94,30 @@ class Xvfb(PrivateDisplay):
                     continue
                 g = child.get_geometry()
                 if best is None or g.width * g.height > best[0] * best[1]:
-                    best = (g.width, g.height, parent)
+                    best = (g.width, g.height, child if parent == window else parent)
         if best is None:
             raise AssertionError("no GL window in the window")
         return self.geometry(best[2]), best[:2]
+
+    def margins(self, window, area):
+        """(left, top, right, bottom): how far area (x, y, w, h, on the root)
+        stands inside window's edges."""
+        x, y, w, h = self.geometry(window)
+        ax, ay, aw, ah = area
+        return (ax - x, ay - y, x + w - ax - aw, y + h - ay - ah)
+
+    def menus(self):
+        """The mapped override-redirect top-level windows (a popup menu is
+        one), as (x, y, width, height) on the root."""
+        found = []
+        for child in self.connection.screen().root.query_tree().children:
+            try:
+                attributes = child.get_attributes()
+                if attributes.map_state == X.IsViewable and attributes.override_redirect:
+                    found.append(self.geometry(child))
+            except xerror.XError:   # gone meanwhile
+                continue
+        return found
 
     def open_and_close(self, argv, env, interval=0.1):
         """Runs argv until its window appears, then closes the window as the
@@ -122,6 +146,11 @@ class Xvfb(PrivateDisplay):
     def resize(self, window, width, height):
         """Resizes window as a window manager would, to width x height pixels."""
         subprocess.run(["xdotool", "windowsize", "--sync", str(window.id), str(width), str(height)],
+                       env=self.env(), check=True, timeout=DEADLINE)
+
+    def click(self, button, at):
+        """Moves the pointer to at (x, y on the root) and clicks button there."""
+        subprocess.run(["xdotool", "mousemove", "--sync", str(at[0]), str(at[1]), "click", str(button)],
                        env=self.env(), check=True, timeout=DEADLINE)
 
     def drag(self, button, start, end):
