@@ -30,7 +30,7 @@ void emitAllParticles(ParticleSystem &system, const ParticleScene &scene) {
 }
 
 FireStatus startFire(Fire &fire, int32_t numGenerators, int32_t numParticles, FireStage last,
-                     const WarmUpHook *hook, const WarmUpObserver *observer) {
+                     const WarmUpHook *hook, const WarmUpObserver *observer, const char *cacheProgram) {
     fire.system = createParticleSystem(numParticles);
     if (fire.system == nullptr) return FireStatus::noMemory;
     if (!acceptedGeneratorCount(numGenerators)) return FireStatus::badGeneratorCount;
@@ -43,17 +43,20 @@ FireStatus startFire(Fire &fire, int32_t numGenerators, int32_t numParticles, Fi
     if (hook != nullptr) {
         hook->warmUp(hook->data, *fire.system);
     } else {
-        if (!warmUp(*fire.system, observer)) return FireStatus::cancelled;
+        const bool finished = cacheProgram != nullptr
+                                  ? cachedWarmUp(*fire.system, observer, cacheProgram) != CachedWarmUp::cancelled
+                                  : warmUp(*fire.system, observer);
+        if (!finished) return FireStatus::cancelled;
         notifyAfterEachStep(*fire.system, fire.particleScene.particleGroup);
     }
     return FireStatus::started;
 }
 
 Fire startHeadlessFire(int32_t numGenerators, int32_t numParticles, FireStage last,
-                       const WarmUpObserver *observer) {
+                       const WarmUpObserver *observer, const char *cacheProgram) {
     Fire fire{};
     fire.root = createRoot();
-    startFire(fire, numGenerators, numParticles, last, nullptr, observer);
+    startFire(fire, numGenerators, numParticles, last, nullptr, observer, cacheProgram);
     return fire;
 }
 
