@@ -44,8 +44,10 @@ namespace {
 fs::path baseFolder() {
     const char *xdg = std::getenv("XDG_CACHE_HOME");
     if (xdg != nullptr && *xdg == '/') return fs::path(xdg);
+    // A home that does not exist is not made: no cache then.
     const char *home = std::getenv("HOME");
-    if (home == nullptr || *home != '/') return {};
+    std::error_code error;
+    if (home == nullptr || *home != '/' || !fs::is_directory(home, error)) return {};
     return fs::path(home) / ".cache";
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The folder where a warm-up is kept between runs, and the few file
 // operations on it: ${XDG_CACHE_HOME}/quendar (XDG_CACHE_HOME taken only when
-// it is an absolute path), else ~/.cache/quendar; on Windows
-// %LOCALAPPDATA%\quendar. The environment variable QUENDAR_NO_CACHE, set to
+// it is an absolute path), else ~/.cache/quendar when the home folder
+// exists; on Windows %LOCALAPPDATA%\quendar. The environment variable QUENDAR_NO_CACHE, set to
 // anything but the empty string, switches the cache off.
 // Every file in it is untrusted: what reads one checks it (WarmUpCache.h).
 // Writes are atomic: a temporary file in the folder renamed over the entry,
