@@ -4,6 +4,7 @@
 #include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Step.h"
+#include "startup/ParticleGroupBox.h"
 
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -48,6 +49,9 @@ FireStatus startFire(Fire &fire, int32_t numGenerators, int32_t numParticles, Fi
                                   : warmUp(*fire.system, observer);
         if (!finished) return FireStatus::cancelled;
         notifyAfterEachStep(*fire.system, fire.particleScene.particleGroup);
+        // A viewer's near and far planes from then on: particleGroup's box
+        // from the store, not from a walk over every particle.
+        boxFromStore(fire.particleScene.particleGroup, fire.particleScene.particleSphere, *fire.system);
     }
     return FireStatus::started;
 }
@@ -61,6 +65,7 @@ Fire startHeadlessFire(int32_t numGenerators, int32_t numParticles, FireStage la
 }
 
 void releaseFire(Fire &fire) {
+    stopBoxFromStore(fire.particleScene.particleGroup);
     if (fire.root != nullptr) fire.root->unref();
     if (fire.system != nullptr) {
         for (int32_t g = 0; g < fire.system->generatorCount; ++g) delete fire.system->generators[g];
