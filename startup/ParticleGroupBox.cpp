@@ -45,8 +45,9 @@ bool groupAsBuilt(const Registration &r) {
     const int32_t n = s.capacity;
     if (n < 1 || s.activeCount != n || r.group->getNumChildren() != n + 2) return false;
     const Particle &first = s.particles[0], &last = s.particles[n - 1];
-    return r.group->getChild(2) == first.separator && r.group->getChild(n + 1) == last.separator &&
-           first.separator->getNumChildren() == 2 && first.separator->getChild(1) == r.sphere;
+    return first.separator != nullptr && r.group->getChild(2) == first.separator &&
+           r.group->getChild(n + 1) == last.separator && first.separator->getNumChildren() == 2 &&
+           first.separator->getChild(1) == r.sphere;
 }
 
 // particleGroup's part of an SoGetBoundingBoxAction, as SoSeparator's own
