@@ -5,9 +5,10 @@
 // program creates root between the toolkit's start and its command line, so
 // root is a step of its own; startFire does the rest. What each step builds
 // has a file pair of its own: the scene nodes (Scene.h), the generator
-// layout (GeneratorLayout.h), the memory check (MemoryCheck.h) and the
-// warm-up (WarmUp.h); this one holds the sequence, the particle system and
-// the emission of every particle.
+// layout (GeneratorLayout.h), the memory check (MemoryCheck.h), the
+// warm-up (WarmUp.h) and its cache (WarmUpCache.h, CacheFolder.h), and
+// particleGroup's bounding box (ParticleGroupBox.h); this one holds the
+// sequence, the particle system and the emission of every particle.
 // Needs SoDB initialised (the toolkit's init does it; headless callers call
 // SoDB::init themselves).
 
@@ -68,7 +69,8 @@ struct WarmUpHook {
 // generators, the particle scene, every particle emitted, then up to `last`
 // the warm-up, by hook when it is not null, else the program's warm-up,
 // watched by observer when that is not null (cancelled when it stops it),
-// followed by notifyAfterEachStep on particleGroup. The hook replaces the
+// followed by notifyAfterEachStep on particleGroup and boxFromStore for it
+// (ParticleGroupBox.h). The hook replaces the
 // whole warm-up, so the observer is not called then. With cacheProgram (the
 // program's name, for its one line on standard error) the program's warm-up
 // is taken from the user's cache when it is there, and kept there after it
