@@ -53,7 +53,8 @@ int runProgram(int argc, char **argv, const ProgramHooks *hooks) {
     //    particle scene, every particle emitted with its nodes, and the
     //    warm-up: the particles become active ten at a time, one step each.
     //    A long warm-up shows its progress, and the user may cancel it: the
-    //    program then ends as when its window is closed.
+    //    program then ends as when its window is closed. The warm-up comes
+    //    from the user's cache when an earlier start kept it.
     const CommandLine commandLine = readCommandLine(argc, argv);
     if (commandLine.help) exitWithHelp();
     if (commandLine.version) exitWithVersion();
@@ -63,7 +64,7 @@ int runProgram(int argc, char **argv, const ProgramHooks *hooks) {
     const WarmUpObserver progressObserver{&progress, onStartupPass};
     const FireStatus status = startFire(fire, commandLine.numGenerators, commandLine.numParticles,
                                         FireStage::warmedUp, hooks->warmUp != nullptr ? &warmUpHook : nullptr,
-                                        &progressObserver);
+                                        &progressObserver, "quendar");
     endStartupProgress(progress, status == FireStatus::started);
     if (status == FireStatus::cancelled) {   // no viewer yet: step 10 is root alone
         fire.root->unref();

@@ -1,4 +1,5 @@
-// The program's step and warm-up beside the straightforward reference, for
+// The program's step, warm-up and bounding-box pass beside the straightforward
+// reference (for the bounding box: Coin's walk over every particle), for
 // the same fires, in one run: each pair is printed with the ratio of their
 // times at the end.
 //   quendar_bench [--benchmark_filter=...]
@@ -8,7 +9,12 @@
 #include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
 #include "sim/RandomState.h"
+#include "startup/ParticleGroupBox.h"
 #include "startup/Startup.h"
+
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
+#include <Inventor/nodes/SoSeparator.h>
 
 #include <Inventor/SoDB.h>
 #include <benchmark/benchmark.h>
@@ -85,6 +91,25 @@ void warmUpStraightforward(benchmark::State &state, Size size) {
     }
 }
 
+// A viewer's bounding-box pass for its near and far planes, once a step:
+// root's box, with particleGroup's taken from the store (the program) or
+// walked by Coin (straightforward). particleGroup is touched and the step
+// count moved on each time, as a step does, so that nothing is kept.
+void boundingBox(benchmark::State &state, Size size, bool fromStore) {
+    Fire fire = benchFire(size, FireStage::warmedUp);
+    if (!fromStore) stopBoxFromStore(fire.particleScene.particleGroup);
+    SoGetBoundingBoxAction action(SbViewportRegion(640, 480));
+    for (auto _ : state) {
+        fire.particleScene.particleGroup->touch();
+        ++fire.system->stepCount;
+        action.apply(fire.root);
+        benchmark::DoNotOptimize(action.getXfBoundingBox());
+    }
+    releaseFire(fire);
+}
+void boundingBoxProgram(benchmark::State &state, Size size) { boundingBox(state, size, true); }
+void boundingBoxWalk(benchmark::State &state, Size size) { boundingBox(state, size, false); }
+
 // What is timed, each way: the name's first part and the two functions.
 struct Kind {
     const char *name;
@@ -92,7 +117,8 @@ struct Kind {
     void (*program)(benchmark::State &, Size);
 };
 const Kind kKinds[] = {{"step", stepStraightforward, stepProgram},
-                       {"warm_up", warmUpStraightforward, warmUpProgram}};
+                       {"warm_up", warmUpStraightforward, warmUpProgram},
+                       {"bounding_box", boundingBoxWalk, boundingBoxProgram}};
 
 // Whether a run was skipped or failed: Google Benchmark 1.8 (Debian 13) put
 // Run::skipped in the place of 1.7's Run::error_occurred (Debian 12). The

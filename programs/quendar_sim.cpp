@@ -63,7 +63,8 @@ int main(int argc, char **argv) {
     const WarmUpObserver observer{&progress, onWarmUpPass};
     // Static: the fire is never freed, like the program's, and stays reachable
     // until the process ends, so a leak checker does not take it for lost.
-    static Fire fire = startHeadlessFire(args.generators, args.particles, FireStage::warmedUp, &observer);
+    static Fire fire = startHeadlessFire(args.generators, args.particles, FireStage::warmedUp, &observer,
+                                          "quendar-sim");
     if (fire.system == nullptr) {
         std::fprintf(stderr, "quendar-sim: not enough memory for %d particles\n", args.particles);
         return 1;

@@ -1,7 +1,9 @@
 #pragma once
-// The generator's state, for tests and benchmarks only: they restore the
-// fresh state so that each run sees the stream from its start. The program
-// never includes this; its stream starts fresh with the process.
+// The generator's state, for tests, benchmarks and the warm-up cache alone:
+// tests and benchmarks restore the fresh state so that each run sees the
+// stream from its start; the cache keeps the state a warm-up leaves and puts
+// it back in place of running the warm-up. Nothing else in the programs
+// touches it: their stream starts fresh with the process.
 
 #include <cstdint>
 

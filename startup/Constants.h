@@ -55,3 +55,21 @@ constexpr std::size_t kNodeBytesPerParticle = 2048;
 // read, longer leaves the user without a word for longer.
 constexpr double kProgressFirstLook = 0.1;
 constexpr double kProgressWorthShowing = 0.4;
+
+// The warm-up kept between runs (WarmUpCache.h, CacheFolder.h).
+// A warm-up of fewer particle steps (warmUpWork) than kMinCachedWarmUpWork
+// is computed every time and never stored. Usual 50000, about 0.1 s here
+// (1 x 1000 particles; 1 x 400 is 8200): storing smaller ones would fill the
+// cache with entries that take about as long to read as to compute; a much
+// larger value leaves starts of a few seconds uncached.
+constexpr int64_t kMinCachedWarmUpWork = 50000;
+// Most bytes the cache folder holds, its entries together; after a store the
+// least recently used ones are removed until the rest fit. Usual 256 MiB,
+// about 64 fires of 3 x 30000 particles (44 bytes a particle). Smaller
+// forgets big fires sooner; larger takes more of the user's disk.
+constexpr std::uintmax_t kCacheLimitBytes = 256u * 1024u * 1024u;
+// A temporary file older than this, seconds, was left by a writer that was
+// killed, and is removed when the cache is trimmed. Usual 3600: longer than
+// any write takes (a write is a few milliseconds); shorter could remove the
+// file of a writer that is still busy, which then saves nothing.
+constexpr double kStaleTemporarySeconds = 3600.0;

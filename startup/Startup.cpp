@@ -4,6 +4,7 @@
 #include "sim/Constants.h"
 #include "sim/ParticleSystem.h"
 #include "sim/Step.h"
+#include "startup/ParticleGroupBox.h"
 
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -30,7 +31,7 @@ void emitAllParticles(ParticleSystem &system, const ParticleScene &scene) {
 }
 
 FireStatus startFire(Fire &fire, int32_t numGenerators, int32_t numParticles, FireStage last,
-                     const WarmUpHook *hook, const WarmUpObserver *observer) {
+                     const WarmUpHook *hook, const WarmUpObserver *observer, const char *cacheProgram) {
     fire.system = createParticleSystem(numParticles);
     if (fire.system == nullptr) return FireStatus::noMemory;
     if (!acceptedGeneratorCount(numGenerators)) return FireStatus::badGeneratorCount;
@@ -43,21 +44,28 @@ FireStatus startFire(Fire &fire, int32_t numGenerators, int32_t numParticles, Fi
     if (hook != nullptr) {
         hook->warmUp(hook->data, *fire.system);
     } else {
-        if (!warmUp(*fire.system, observer)) return FireStatus::cancelled;
+        const bool finished = cacheProgram != nullptr
+                                  ? cachedWarmUp(*fire.system, observer, cacheProgram) != CachedWarmUp::cancelled
+                                  : warmUp(*fire.system, observer);
+        if (!finished) return FireStatus::cancelled;
         notifyAfterEachStep(*fire.system, fire.particleScene.particleGroup);
+        // A viewer's near and far planes from then on: particleGroup's box
+        // from the store, not from a walk over every particle.
+        boxFromStore(fire.particleScene.particleGroup, fire.particleScene.particleSphere, *fire.system);
     }
     return FireStatus::started;
 }
 
 Fire startHeadlessFire(int32_t numGenerators, int32_t numParticles, FireStage last,
-                       const WarmUpObserver *observer) {
+                       const WarmUpObserver *observer, const char *cacheProgram) {
     Fire fire{};
     fire.root = createRoot();
-    startFire(fire, numGenerators, numParticles, last, nullptr, observer);
+    startFire(fire, numGenerators, numParticles, last, nullptr, observer, cacheProgram);
     return fire;
 }
 
 void releaseFire(Fire &fire) {
+    stopBoxFromStore(fire.particleScene.particleGroup);
     if (fire.root != nullptr) fire.root->unref();
     if (fire.system != nullptr) {
         for (int32_t g = 0; g < fire.system->generatorCount; ++g) delete fire.system->generators[g];

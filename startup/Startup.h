@@ -5,9 +5,10 @@
 // program creates root between the toolkit's start and its command line, so
 // root is a step of its own; startFire does the rest. What each step builds
 // has a file pair of its own: the scene nodes (Scene.h), the generator
-// layout (GeneratorLayout.h), the memory check (MemoryCheck.h) and the
-// warm-up (WarmUp.h); this one holds the sequence, the particle system and
-// the emission of every particle.
+// layout (GeneratorLayout.h), the memory check (MemoryCheck.h), the
+// warm-up (WarmUp.h) and its cache (WarmUpCache.h, CacheFolder.h), and
+// particleGroup's bounding box (ParticleGroupBox.h); this one holds the
+// sequence, the particle system and the emission of every particle.
 // Needs SoDB initialised (the toolkit's init does it; headless callers call
 // SoDB::init themselves).
 
@@ -16,6 +17,7 @@
 #include "startup/MemoryCheck.h"
 #include "startup/Scene.h"
 #include "startup/WarmUp.h"
+#include "startup/WarmUpCache.h"
 
 #include <cstdint>
 
@@ -67,18 +69,25 @@ struct WarmUpHook {
 // generators, the particle scene, every particle emitted, then up to `last`
 // the warm-up, by hook when it is not null, else the program's warm-up,
 // watched by observer when that is not null (cancelled when it stops it),
-// followed by notifyAfterEachStep on particleGroup. The hook replaces the
-// whole warm-up, so the observer is not called then.
+// followed by notifyAfterEachStep on particleGroup and boxFromStore for it
+// (ParticleGroupBox.h). The hook replaces the
+// whole warm-up, so the observer is not called then. With cacheProgram (the
+// program's name, for its one line on standard error) the program's warm-up
+// is taken from the user's cache when it is there, and kept there after it
+// ran (cachedWarmUp): the same bytes either way; the observer is not called
+// for a warm-up that was loaded. Only the programs pass it.
 FireStatus startFire(Fire &fire, int32_t numGenerators, int32_t numParticles,
                      FireStage last = FireStage::warmedUp, const WarmUpHook *hook = nullptr,
-                     const WarmUpObserver *observer = nullptr);
+                     const WarmUpObserver *observer = nullptr, const char *cacheProgram = nullptr);
 
 // createRoot and startFire in one call, for every caller without a window:
 // the headless tool, the benchmarks and the tests. Requires numGenerators in
 // 1 .. kMaxGenerators. system is null when memory was lacking. An observer
-// that stops the warm-up leaves the particles part warmed up.
+// that stops the warm-up leaves the particles part warmed up. cacheProgram
+// as for startFire.
 Fire startHeadlessFire(int32_t numGenerators, int32_t numParticles,
-                       FireStage last = FireStage::warmedUp, const WarmUpObserver *observer = nullptr);
+                       FireStage last = FireStage::warmedUp, const WarmUpObserver *observer = nullptr,
+                       const char *cacheProgram = nullptr);
 
 // Frees a fire: root's reference, then the particle system and its
 // generators. The program never frees its own (it lives until the process

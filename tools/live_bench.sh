@@ -14,6 +14,10 @@ set -eu
 build=${1:-build}
 seconds=${2:-25}
 bench=$build/bench/quendar-live-bench
+# Start-up is compared with the straightforward version's warm-up: the
+# program's own warm-up runs, not one kept in the cache by an earlier run.
+QUENDAR_NO_CACHE=1
+export QUENDAR_NO_CACHE
 if [ ! -x "$bench" ]; then
     echo "live_bench.sh: no $bench; build first (cmake --build $build)" >&2
     exit 2

@@ -76,3 +76,22 @@ bad = (bytes([6, 6, 3, 2, 0]) + struct.pack("<I", 9) + bytes([2]) + generator(na
        + particle((0, 0, 0), (0, 0, 0), 0.0))
 write("step_fuzz/non_numbers", bad)
 write("step_fuzz/random", bytes(random.randrange(256) for _ in range(1500)))
+
+# The warm-up cache's reader: a fire byte (generators 1 + b % 3, particles
+# 1 + (b / 3) % 64), a byte whose bits ask for this build's key written over
+# the header (1) and the checksum sealed (2), then the entry (header of 112
+# bytes, 44 a particle, 8 of checksum; see startup/WarmUpCache.h).
+def cache_entry(fire, particles, active, next_generator=0, floats=None):
+    header = bytearray(112)
+    struct.pack_into("<iiI", header, 92, next_generator, active, 0)
+    body = b"".join(struct.pack("<11f", *(floats or [5.0, 1.0, 2.0, 3.0, 0.1, 0.2, 0.3, 0.0, 2.0, 0.0, 9.0]))
+                    for _ in range(particles))
+    return bytes([fire, 3]) + bytes(header) + body + bytes(8)
+
+
+write("warm_up_cache_fuzz/seed00", cache_entry(0, 1, 1))
+write("warm_up_cache_fuzz/seed01", cache_entry(2 + 3 * 9, 10, 10, 2))
+write("warm_up_cache_fuzz/seed02", cache_entry(1 + 3 * 4, 5, 4))
+write("warm_up_cache_fuzz/seed03", cache_entry(0 + 3 * 2, 3, 3, 0, [float("nan"), float("inf"), -0.0, 1e38,
+                                                                     -1e38, 3.0, 0.0, 0.0, 0.0, 0.0, -1.0]))
+write("warm_up_cache_fuzz/seed04", bytes([0, 0]) + bytes(164))

@@ -15,7 +15,7 @@ shift || true
 out=build-fuzz
 jobs=$(nproc 2>/dev/null || echo 2)
 
-targets=(grid_fuzz step_fuzz sim_args_fuzz cli_fuzz)
+targets=(grid_fuzz step_fuzz sim_args_fuzz cli_fuzz warm_up_cache_fuzz)
 [ $# -eq 0 ] || targets=("$@")
 
 . tests/sanitizer/symbolizer.sh

@@ -3,7 +3,8 @@ small progress window titled "quendar" (the text, a bar, Cancel) until the
 main window shows; Cancel, Escape or closing it ends the program with status
 0; a lost X server ends it with status 1 and one line. Standard error gets
 the progress line only when it is a terminal. Each test has an Xvfb of its
-own (one of them ends its server).
+own (one of them ends its server). A second start of the same fire loads
+its warm-up from the cache: no progress window then.
 
 usage: progress_test.py PATH_TO_QUENDAR
 """
@@ -33,8 +34,8 @@ class ProgressTest(unittest.TestCase):
         self.x = xh.Xvfb()
         self.addCleanup(self.x.close)
 
-    def start(self, particles, stderr=subprocess.PIPE, cwd=None):
-        process = subprocess.Popen([QUENDAR, "3", particles], env=self.x.env(),
+    def start(self, particles, stderr=subprocess.PIPE, cwd=None, env=None):
+        process = subprocess.Popen([QUENDAR, "3", particles], env=env or self.x.env(),
                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=stderr,
                                    cwd=cwd)
 
@@ -118,6 +119,37 @@ class ProgressTest(unittest.TestCase):
                         repr(text[:80]))
         self.assertTrue(text.endswith("%, cancelled\n"), repr(text[-80:]))
         self.assertEqual(text.count("\n"), 1, repr(text))
+
+    def test_a_second_start_loads_the_kept_warm_up_without_a_progress_window(self):
+        # The cache of this test alone (ctest switches it off for the others).
+        with tempfile.TemporaryDirectory() as home:
+            env = self.x.env(XDG_CACHE_HOME=home, QUENDAR_NO_CACHE="")
+            seen = []
+            for start in ("first", "second"):
+                process = self.start(MEDIUM, env=env)
+                progress = []
+
+                def main_window():
+                    if self.x.find_window("quendar"):
+                        progress.append(True)
+                    return process.poll() is not None or self.x.find_window("Glimra")
+                main = xh.wait_for(main_window, "the main window of the %s start" % start)
+                self.assertIsNotNone(main, "quendar ended before its main window opened")
+                self.x.close_window(main)
+                status, out, err = self.end(process)
+                self.assertEqual((status, out, err), (0, b"", b""))
+                seen.append(bool(progress))
+                entries = os.listdir(os.path.join(home, "quendar"))
+                self.assertEqual(len(entries), 1, entries)
+            self.assertEqual(seen, [True, False], "the progress window: first start, second start")
+            # quendar-sim shares the entry and prints what it computes without it.
+            sim = os.path.join(os.path.dirname(QUENDAR), "quendar-sim")
+            if os.path.exists(sim):
+                runs = [subprocess.run([sim, "3", MEDIUM, "2"], env=dict(env, **extra), capture_output=True,
+                                       stdin=subprocess.DEVNULL, timeout=xh.DEADLINE * 10)
+                        for extra in ({}, {"QUENDAR_NO_CACHE": "1"})]
+                self.assertEqual(runs[0].returncode, 0)
+                self.assertEqual(runs[0].stdout, runs[1].stdout)
 
     def test_lost_display_during_the_warm_up_is_one_line_and_status_1(self):
         with tempfile.TemporaryDirectory() as cwd:
