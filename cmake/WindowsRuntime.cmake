@@ -54,7 +54,7 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
   endif()
   set(wine_quiet WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
   set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env WINEPREFIX=${QUENDAR_WINEPREFIX} ${wine_quiet} ${wine_launch})
-  # For tests/CMakeLists.txt, which hands it to the window tests' drivers.
+  # For tests/window/CMakeLists.txt, which hands it to the window tests' drivers.
   set(QUENDAR_WINDOW_RUNNER /usr/bin/env WINEPREFIX=${QUENDAR_WINEPREFIX_DISPLAY} ${wine_quiet} ${wine_launch})
   foreach(prefix ${QUENDAR_WINEPREFIX} ${QUENDAR_WINEPREFIX_DISPLAY})
     if(NOT EXISTS ${prefix}/system.reg)

@@ -20,8 +20,8 @@
 // what Coin computes: finite positions with no zero coordinate (a zero's
 // sign would depend on Coin's identity shortcuts), and no zero offset met
 // by a zero bound. Elsewhere, and for any action it does not cover (a path,
-// camera space), Coin walks as always. tests/particle_group_box_test.cpp
-// holds both against each other.
+// camera space), Coin walks as always.
+// tests/unit/startup/particle_group_box_test.cpp holds both against each other.
 
 #include <Inventor/SbVec3f.h>
 

@@ -21,7 +21,7 @@ try:
 except ImportError:
     raise SystemExit("make_icons: needs Pillow: apt-get install python3-pil")
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "window"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 import xharness as xh  # noqa: E402
 
 SIZES = (16, 22, 24, 32, 48, 64, 128, 256)

@@ -43,7 +43,7 @@ TOOLKIT_HEADERS = [
 # the live bench's clock of process start times.
 PLATFORM_FILES = {"startup/MemoryCheck.cpp", "programs/Platform.cpp", "bench/ProcessClock.cpp"}
 # A binding's own tests, which reach its parts past app/Toolkit.h.
-BINDING_TESTS = {"tests/app_win32_test.cpp": "app/win32/"}
+BINDING_TESTS = {"tests/unit/app/app_win32_test.cpp": "app/win32/"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

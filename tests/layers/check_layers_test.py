@@ -39,8 +39,8 @@ class CheckLayersTest(unittest.TestCase):
             ("app/Program.cpp", "#include <Inventor/Qt/SoQt.h>\n", "only app/soqt/"),
             ("sim/A.cpp", "#include <windows.h>\n", "only app/win32/ names this toolkit"),
             ("bench/live_bench.cpp", "#include <windows.h>\n", "only app/win32/ names this toolkit"),
-            ("tests/app_scene_test.cpp", '#include "app/win32/Keys.h"\n', "through app/Toolkit.h"),
-            ("tests/app_win32_test.cpp", '#include "app/soqt/SoQtToolkit.h"\n', "through app/Toolkit.h"),
+            ("tests/unit/app/app_scene_test.cpp", '#include "app/win32/Keys.h"\n', "through app/Toolkit.h"),
+            ("tests/unit/app/app_win32_test.cpp", '#include "app/soqt/SoQtToolkit.h"\n', "through app/Toolkit.h"),
         ]
         for path, text, message in cases:
             with self.subTest(path=path, text=text):
@@ -57,7 +57,7 @@ class CheckLayersTest(unittest.TestCase):
             "app/win32/W.cpp": '#include <windows.h>\n#include "app/win32/W.h"\n',
             "startup/MemoryCheck.cpp": "#include <windows.h>\n",
             "bench/ProcessClock.cpp": "#include <windows.h>\n",
-            "tests/app_win32_test.cpp": '#include "app/win32/Keys.h"\n#include "app/Toolkit.h"\n',
+            "tests/unit/app/app_win32_test.cpp": '#include "app/win32/Keys.h"\n#include "app/Toolkit.h"\n',
             "tests/t.cpp": '#include "reference/StraightforwardStep.h"\n#include "app/Toolkit.h"\n',
             "bench/b.cpp": '#include "reference/StraightforwardStep.h"\n#include "app/Program.h"\n',
         }

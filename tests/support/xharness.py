@@ -1,6 +1,7 @@
-"""Helpers for the window tests and the icon maker: a private Xvfb with an X
-connection of its own, the program in its window, screenshots, keys and the
-window manager's close request.
+"""Helpers for the window tests, the hostile programs test, the sanitizer's
+launcher and the icon maker: a private Xvfb with an X connection of its own,
+the program in its window, screenshots, keys and the window manager's close
+request.
 
 Every wait polls a condition against a generous deadline: the tests must hold
 on a loaded two-core machine, so nothing relies on a fixed sleep.
@@ -10,15 +11,13 @@ import os
 import shlex
 import struct
 import subprocess
-import sys
 import tempfile
 import unittest
 import zlib
 
 from Xlib import X, display as xdisplay, error as xerror
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xwindow import DEADLINE, SCREEN, PrivateDisplay, close_window, find_window, wait_for  # noqa: E402,F401
+from xwindow import DEADLINE, SCREEN, PrivateDisplay, close_window, find_window, wait_for  # noqa: F401
 
 TITLE = "Glimra"
 # The binding the program was built with, as ctest tells it: SoQt's own

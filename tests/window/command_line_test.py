@@ -13,7 +13,8 @@ import subprocess
 import sys
 import unittest
 
-import xharness as xh
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xharness as xh  # noqa: E402
 
 QUENDAR = None
 VERSION = None

@@ -10,12 +10,14 @@ usage: frames_test.py PATH_TO_QUENDAR_FRAME_CHECK
 QUENDAR_RUNNER, when set, is a command prefix to start it with (Wine).
 """
 
+import os
 import re
 import subprocess
 import sys
 import unittest
 
-import xharness as xh
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xharness as xh  # noqa: E402
 
 CHECK = None
 

@@ -15,9 +15,8 @@ import sys
 import tempfile
 import unittest
 
-import xharness as xh
-
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xharness as xh  # noqa: E402
 from terminal import TerminalStderr  # noqa: E402
 
 QUENDAR = None
