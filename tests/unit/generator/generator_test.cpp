@@ -1,3 +1,7 @@
+// One generator: the subgraph its constructor builds, the orientation that
+// takes +Z onto its direction, and its setters (only a new position touches
+// a node).
+
 #include "generator/Generator.h"
 
 #include <Inventor/SoDB.h>

@@ -1,3 +1,8 @@
+// The spatial hash grid: the bucket of a cell and of a position (cell
+// edges, extreme, huge and non-finite coordinates), the 27-cell query's
+// order, full buckets and the cut at 400 neighbours, and the query against
+// a brute-force search over random clouds.
+
 #include "grid/SpatialHashGrid.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// The particle store: a new system zeroed, at most three generators, array
+// sizes that never overflow, and no records for a capacity of zero or less.
+
 #include "grid/SpatialHashGrid.h"
 #include "sim/ParticleSystem.h"
 

@@ -1,3 +1,8 @@
+// The random source and emission: the stream from the fresh state, the
+// scales, the ends of randomRange and randomUnit, the bits of the first
+// emission, each draw's extremes, and re-emission from the generators in
+// turn and around a moved one.
+
 #include "generator/Generator.h"
 #include "tests/support/random_support.h"
 #include "sim/Constants.h"

@@ -1,3 +1,7 @@
+// The step on small systems laid out by hand: the upward force, expiry and
+// re-emission, not-a-number particles, the force clamp, the order in which
+// particles feel each other, and a full bucket's forty-first particle.
+
 #include "tests/support/sim_fixture.h"
 #include "sim/PortablePow.h"
 #include "sim/Random.h"

@@ -1,3 +1,8 @@
+// The start-up both programs share: the generator layout and the first
+// emitters, the warm-up (its passes, its work, an observer that watches or
+// stops it, a hook that replaces it), the particles' scene nodes, the memory
+// estimate, a pinned result of a fixed run, and the progress meter.
+
 #include "generator/Generator.h"
 #include "grid/SpatialHashGrid.h"
 #include "sim/FloatBits.h"
