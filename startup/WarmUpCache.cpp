@@ -53,8 +53,6 @@ void getParticle(const uint8_t *bytes, Particle &p) {
 
 }  // namespace
 
-const char *simulationFingerprint() { return kSimulationFingerprint; }
-
 std::size_t warmUpEntryBytes(int32_t particles) {
     if (particles <= 0) return 0;
     const std::size_t n = static_cast<std::size_t>(particles);

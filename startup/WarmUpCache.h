@@ -47,10 +47,6 @@ constexpr std::size_t kWarmUpHeaderBytes = 112;
 constexpr std::size_t kWarmUpParticleBytes = 44;
 constexpr std::size_t kWarmUpChecksumBytes = 8;
 
-// The fingerprint of the simulation this build computes (64 hexadecimal
-// characters).
-const char *simulationFingerprint();
-
 // Bytes of an entry for particles particles, or 0 when that does not fit
 // in size_t (or particles is not positive).
 std::size_t warmUpEntryBytes(int32_t particles);

@@ -7,12 +7,10 @@
 // only here, and pin digests everywhere.
 
 #if defined(__GLIBC__) && defined(__x86_64__)
-#define QUENDAR_REFERENCE_RUNTIME_POSSIBLE 1
 inline bool runtimeIsTheReference() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx2");
 }
 #else
-#define QUENDAR_REFERENCE_RUNTIME_POSSIBLE 0
 inline bool runtimeIsTheReference() { return false; }
 #endif
