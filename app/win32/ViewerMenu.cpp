@@ -2,7 +2,7 @@
 
 namespace {
 
-using Viewer = toolkit::ViewerEnums;
+using Style = toolkit::DrawStyle;
 
 template <typename T>
 struct Item {
@@ -10,26 +10,26 @@ struct Item {
     T value;
 };
 
-const Item<Viewer::DrawStyle> kStillStyles[] = {
-    {L"As Is", Viewer::VIEW_AS_IS},
-    {L"Hidden Line", Viewer::VIEW_HIDDEN_LINE},
-    {L"Wireframe Overlay", Viewer::VIEW_WIREFRAME_OVERLAY},
-    {L"No Textures", Viewer::VIEW_NO_TEXTURE},
-    {L"Low Complexity", Viewer::VIEW_LOW_COMPLEXITY},
-    {L"Wireframe", Viewer::VIEW_LINE},
-    {L"Points", Viewer::VIEW_POINT},
-    {L"Bounding Boxes", Viewer::VIEW_BBOX},
+const Item<Style> kStillStyles[] = {
+    {L"As Is", Style::asIs},
+    {L"Hidden Line", Style::hiddenLine},
+    {L"Wireframe Overlay", Style::wireframeOverlay},
+    {L"No Textures", Style::noTexture},
+    {L"Low Complexity", Style::lowComplexity},
+    {L"Wireframe", Style::line},
+    {L"Points", Style::point},
+    {L"Bounding Boxes", Style::boundingBox},
 };
 
-const Item<Viewer::DrawStyle> kMovingStyles[] = {
-    {L"Same As Still", Viewer::VIEW_SAME_AS_STILL},
-    {L"No Textures", Viewer::VIEW_NO_TEXTURE},
-    {L"Low Complexity", Viewer::VIEW_LOW_COMPLEXITY},
-    {L"Wireframe", Viewer::VIEW_LINE},
-    {L"Low Resolution Wireframe", Viewer::VIEW_LOW_RES_LINE},
-    {L"Points", Viewer::VIEW_POINT},
-    {L"Low Resolution Points", Viewer::VIEW_LOW_RES_POINT},
-    {L"Bounding Boxes", Viewer::VIEW_BBOX},
+const Item<Style> kMovingStyles[] = {
+    {L"Same As Still", Style::sameAsStill},
+    {L"No Textures", Style::noTexture},
+    {L"Low Complexity", Style::lowComplexity},
+    {L"Wireframe", Style::line},
+    {L"Low Resolution Wireframe", Style::lowResolutionLine},
+    {L"Points", Style::point},
+    {L"Low Resolution Points", Style::lowResolutionPoint},
+    {L"Bounding Boxes", Style::boundingBox},
 };
 
 const Item<SoGLRenderAction::TransparencyType> kTransparencies[] = {

@@ -4,17 +4,15 @@
 // for each opening from the viewer's present settings, which it shows
 // checked.
 
-#include "app/win32/ViewerEnums.h"
-
-#include <Inventor/actions/SoGLRenderAction.h>
+#include "app/Toolkit.h"
 
 #include <windows.h>
 
 struct ViewerSettings {
     bool viewing;
     bool headlight;
-    toolkit::ViewerEnums::DrawStyle still;
-    toolkit::ViewerEnums::DrawStyle moving;
+    toolkit::DrawStyle still;
+    toolkit::DrawStyle moving;
     SoGLRenderAction::TransparencyType transparency;
 };
 

@@ -1,6 +1,6 @@
-#include "app/win32/Keys.h"
+#include "app/win32/Input.h"
 
-#include <windows.h>
+#include <Inventor/SbTime.h>
 
 namespace {
 
@@ -67,6 +67,15 @@ SoKeyboardEvent::Key offset(SoKeyboardEvent::Key first, unsigned steps) {
     return static_cast<SoKeyboardEvent::Key>(static_cast<unsigned>(first) + steps);
 }
 
+SoEvent &stamped(SoEvent &event, int height, POINT at) {
+    event.setTime(SbTime::getTimeOfDay());
+    event.setPosition(SbVec2s(static_cast<short>(at.x), static_cast<short>(height - 1 - at.y)));
+    event.setShiftDown(GetKeyState(VK_SHIFT) < 0);
+    event.setCtrlDown(GetKeyState(VK_CONTROL) < 0);
+    event.setAltDown(GetKeyState(VK_MENU) < 0);
+    return event;
+}
+
 }  // namespace
 
 SoKeyboardEvent::Key coinKey(unsigned virtualKey, unsigned scanCode, bool extended) {
@@ -95,4 +104,44 @@ char printableCharacter(SoKeyboardEvent::Key key) {
     // Coin's codes of the printable keys are their ASCII characters.
     const unsigned code = static_cast<unsigned>(key);
     return code >= 0x20 && code < 0x7f ? static_cast<char>(code) : '\0';
+}
+
+const SoEvent *coinEvent(CoinEvents &events, HWND window, int height, UINT message, WPARAM wParam, LPARAM lParam) {
+    POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    SoMouseButtonEvent::Button button = SoMouseButtonEvent::ANY;
+    bool down = true;
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP: {
+            const unsigned scanCode = (static_cast<unsigned>(lParam) >> 16) & 0xff;
+            const SoKeyboardEvent::Key key = coinKey(static_cast<unsigned>(wParam), scanCode, (lParam & (1 << 24)) != 0);
+            if (key == SoKeyboardEvent::UNDEFINED) return nullptr;
+            events.key.setKey(key);
+            events.key.setState(message == WM_KEYDOWN || message == WM_SYSKEYDOWN ? SoButtonEvent::DOWN
+                                                                                  : SoButtonEvent::UP);
+            events.key.setPrintableCharacter(printableCharacter(key));
+            // A key has no position of its own: the pointer's.
+            GetCursorPos(&at);
+            ScreenToClient(window, &at);
+            return &stamped(events.key, height, at);
+        }
+        case WM_MOUSEMOVE: return &stamped(events.motion, height, at);
+        case WM_LBUTTONUP: down = false; [[fallthrough]];
+        case WM_LBUTTONDOWN: button = SoMouseButtonEvent::BUTTON1; break;
+        case WM_RBUTTONUP: down = false; [[fallthrough]];
+        case WM_RBUTTONDOWN: button = SoMouseButtonEvent::BUTTON2; break;
+        case WM_MBUTTONUP: down = false; [[fallthrough]];
+        case WM_MBUTTONDOWN: button = SoMouseButtonEvent::BUTTON3; break;
+        case WM_MOUSEWHEEL:
+            // The wheel's position is on the screen.
+            ScreenToClient(window, &at);
+            button = GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? SoMouseButtonEvent::BUTTON4 : SoMouseButtonEvent::BUTTON5;
+            break;
+        default: return nullptr;
+    }
+    events.button.setButton(button);
+    events.button.setState(down ? SoButtonEvent::DOWN : SoButtonEvent::UP);
+    return &stamped(events.button, height, at);
 }
