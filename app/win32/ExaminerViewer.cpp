@@ -265,6 +265,16 @@ LRESULT CALLBACK viewerProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
+SoComplexity *createLowComplexity() {
+    SoComplexity *low = new SoComplexity;
+    low->value = kLowComplexity;
+    low->value.setIgnored(TRUE);
+    low->type.setIgnored(TRUE);
+    low->textureQuality.setIgnored(TRUE);
+    low->setOverride(TRUE);
+    return low;
+}
+
 void applyDrawStyle(SoRenderManager &manager, SoComplexity &lowComplexity, DrawStyle style) {
     SoRenderManager::RenderMode mode = SoRenderManager::AS_IS;
     switch (style) {
@@ -303,11 +313,7 @@ Viewer *createViewer(Window *window, SoNode *scene) {
     v->headlight = new SoDirectionalLight;
     v->headlight->direction = kHeadlightDirection;
     v->root->addChild(v->headlight);
-    v->lowComplexity = new SoComplexity;
-    v->lowComplexity->value = kLowComplexity;
-    v->lowComplexity->type.setIgnored(TRUE);
-    v->lowComplexity->textureQuality.setIgnored(TRUE);
-    v->lowComplexity->setOverride(TRUE);
+    v->lowComplexity = createLowComplexity();
     v->root->addChild(v->lowComplexity);
     v->camera = new SoPerspectiveCamera;
     v->root->addChild(v->camera);

@@ -32,6 +32,10 @@ class SoDirectionalLight;
 class SoPerspectiveCamera;
 class SoSeparator;
 
+// The override node of the low-complexity styles, unreferenced, off: the
+// viewer's one node of its own for its draw styles.
+SoComplexity *createLowComplexity();
+
 // Draws style with manager's render mode and textures, and with
 // lowComplexity, an override node above the scene, for the lower complexity
 // that Coin's render modes do not have. sameAsStill draws as asIs.
