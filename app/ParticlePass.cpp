@@ -91,9 +91,9 @@ bool drawParticle(SoGLRenderAction *action, SoNode *node, SphereCache &sphereCac
 
 }  // namespace
 
-void startParticlePass(ParticlePass &pass, toolkit::ExaminerViewer *viewer, const SoGroup *root,
+void startParticlePass(ParticlePass &pass, toolkit::Viewer *viewer, const SoGroup *root,
                        SoSeparator *particleGroup) {
-    pass.action = viewer->getGLRenderAction();
+    pass.action = toolkit::glRenderAction(viewer);
     pass.viewer = viewer;
     pass.root = root;
     pass.particleGroup = particleGroup;
@@ -101,7 +101,8 @@ void startParticlePass(ParticlePass &pass, toolkit::ExaminerViewer *viewer, cons
 }
 
 bool inPlaceMatchesSorted(const ParticlePass &pass) {
-    using Viewer = toolkit::ExaminerViewer;
+    using toolkit::DrawStyle;
+    using toolkit::DrawType;
     const SoGLRenderAction &action = *pass.action;
 
     // During the ordinary traversal only, not while Coin applies paths.
@@ -117,9 +118,9 @@ bool inPlaceMatchesSorted(const ParticlePass &pass) {
 
     // The viewer draws the scene as it is, still and while moving; its other
     // draw styles override the scene's state or draw it twice.
-    if (pass.viewer->getDrawStyle(Viewer::STILL) != Viewer::VIEW_AS_IS) return false;
-    const Viewer::DrawStyle moving = pass.viewer->getDrawStyle(Viewer::INTERACTIVE);
-    if (moving != Viewer::VIEW_SAME_AS_STILL && moving != Viewer::VIEW_AS_IS) return false;
+    if (toolkit::drawStyle(pass.viewer, DrawType::still) != DrawStyle::asIs) return false;
+    const DrawStyle moving = toolkit::drawStyle(pass.viewer, DrawType::moving);
+    if (moving != DrawStyle::sameAsStill && moving != DrawStyle::asIs) return false;
 
     // Every opaque shape comes before particleGroup.
     const int count = pass.root->getNumChildren();

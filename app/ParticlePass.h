@@ -43,14 +43,14 @@ class SoSeparator;
 
 struct ParticlePass {
     SoGLRenderAction *action;                  // the viewer's; calls onRenderNode
-    const toolkit::ExaminerViewer *viewer;     // its draw styles
+    const toolkit::Viewer *viewer;             // its draw styles
     const SoGroup *root;                       // held by start-up
     SoSeparator *particleGroup;                // held by root, its last child
 };
 
 // Fills pass and makes onRenderNode, given pass, the abort callback of the
 // viewer's render action. pass must outlive every frame the viewer draws.
-void startParticlePass(ParticlePass &pass, toolkit::ExaminerViewer *viewer, const SoGroup *root,
+void startParticlePass(ParticlePass &pass, toolkit::Viewer *viewer, const SoGroup *root,
                        SoSeparator *particleGroup);
 
 // True when particleGroup, about to be traversed by pass.action, may be drawn

@@ -44,7 +44,7 @@ int runProgram(int argc, char **argv, const ProgramHooks *hooks) {
     // 1. The toolkit first: it takes its own options (-display ...) out of
     //    argc and argv before the command line is looked at.
     //    A launcher may pass no arguments at all, not even the path.
-    toolkit::Window mainWindow = toolkit::init(argc, argv, argc > 0 ? argv[0] : "quendar");
+    toolkit::Window *mainWindow = toolkit::init(argc, argv, argc > 0 ? argv[0] : "quendar");
 
     // 2. The scene root, referenced once until shutdown, with its shape hints.
     fire.root = createRoot();
@@ -66,7 +66,7 @@ int runProgram(int argc, char **argv, const ProgramHooks *hooks) {
                                         FireStage::warmedUp, hooks->warmUp != nullptr ? &warmUpHook : nullptr,
                                         &progressObserver, "quendar");
     endStartupProgress(progress, status == FireStatus::started);
-    if (status == FireStatus::cancelled) {   // no viewer yet: step 10 is root alone
+    if (status == FireStatus::cancelled) {   // no viewer yet: step 9 is root alone
         fire.root->unref();
         fire.root = nullptr;
         return 0;
@@ -88,24 +88,22 @@ int runProgram(int argc, char **argv, const ProgramHooks *hooks) {
     stepTimer->setInterval(SbTime(kStepInterval));
     stepTimer->schedule();
 
-    // 6. The viewer, shown; it draws the translucent particles in one pass.
-    toolkit::ExaminerViewer *viewer = createViewer(mainWindow, fire.root);   // deleted at shutdown
+    // 6. The viewer, shown, with its frame rate; it draws the translucent
+    //    particles in one pass.
+    toolkit::Viewer *viewer = createFireViewer(mainWindow, fire.root);   // destroyed at shutdown
     startParticlePass(particlePass, viewer, fire.root, fire.particleScene.particleGroup);
     if (hooks->viewerShown != nullptr) hooks->viewerShown(hooks->data, mainWindow, viewer, *fire.system);
 
-    // 7. The frame-rate display.
-    showFrameRate();
-
-    // 8. The main window.
+    // 7. The main window.
     toolkit::show(mainWindow);
 
     // Loop.
-    // 9. Until the main window is closed.
+    // 8. Until the main window is closed.
     toolkit::mainLoop();
 
     // Shut down.
-    // 10. The viewer, then the scene.
-    delete viewer;
+    // 9. The viewer, then the scene.
+    toolkit::destroyViewer(viewer);
     fire.root->unref();
     fire.root = nullptr;
     return 0;

@@ -22,7 +22,7 @@ struct ProgramHooks {
     SoSensorCB *onTimer;
 
     // Once the viewer exists and is shown; no frame is drawn yet.
-    void (*viewerShown)(void *data, toolkit::Window mainWindow, toolkit::ExaminerViewer *viewer,
+    void (*viewerShown)(void *data, toolkit::Window *mainWindow, toolkit::Viewer *viewer,
                         ParticleSystem &system);
 };
 

@@ -82,7 +82,7 @@ struct Run {
 
     ParticleSystem *system = nullptr;    // start-up's; not owned
     SpatialHashGrid *grid = nullptr;        // owned, only --straightforward; lives until exit
-    toolkit::Window mainWindow = nullptr;
+    toolkit::Window *mainWindow = nullptr;
     SoOneShotSensor *firstFrameDone = nullptr;   // owned; lives until exit
     SoAlarmSensor *closeAlarm = nullptr;         // owned; lives until exit
 
@@ -143,13 +143,13 @@ void onFrame(void *data, SoGLRenderAction *) {
     if (r.frames++ == 0) r.firstFrameDone->schedule();
 }
 
-void onViewerShown(void *data, toolkit::Window mainWindow, toolkit::ExaminerViewer *viewer,
+void onViewerShown(void *data, toolkit::Window *mainWindow, toolkit::Viewer *viewer,
                    ParticleSystem &system) {
     Run &r = *static_cast<Run *>(data);
     r.system = &system;
     r.mainWindow = mainWindow;
     r.firstFrameDone = new SoOneShotSensor(onFirstFrameDone, &r);
-    SoGLRenderAction *action = viewer->getGLRenderAction();
+    SoGLRenderAction *action = toolkit::glRenderAction(viewer);
     action->addPreRenderCallback(onFrame, &r);
     // The straightforward version draws the particles through Coin's own
     // sorted pass: the program's in-place pass is taken off the action.

@@ -88,9 +88,8 @@ private:
     DevicePixelViewer &viewer;
 };
 
-DevicePixelViewer::DevicePixelViewer(QWidget *parent, const char *name, SbBool embed,
-                                     SoQtFullViewer::BuildFlag flag, SoQtViewer::Type type)
-    : SoQtExaminerViewer(parent, name, embed, flag, type) {
+DevicePixelViewer::DevicePixelViewer(QWidget *parent)
+    : SoQtExaminerViewer(parent, nullptr, TRUE, SoQtFullViewer::BUILD_ALL, SoQtViewer::BROWSER) {
     filterKeys();
 }
 

@@ -58,8 +58,9 @@ class SoEvent;
 
 class DevicePixelViewer : public SoQtExaminerViewer {
 public:
-    DevicePixelViewer(QWidget *parent, const char *name, SbBool embed, SoQtFullViewer::BuildFlag flag,
-                      SoQtViewer::Type type);
+    // Embedded in parent, with SoQt's full decoration and popup menu, a
+    // camera and a headlight above the scene.
+    explicit DevicePixelViewer(QWidget *parent);
 
     // Makes the GL context current, as SoQt does before it draws: whatever
     // the GL area is, a QGLWidget (Qt 5) or a QOpenGLWindow in a container

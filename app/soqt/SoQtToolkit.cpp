@@ -1,6 +1,32 @@
+// The SoQt binding of app/Toolkit.h: Debian's SoQt, on Qt 5 or Qt 6.
+// How its calls behave here:
+// - init takes the binding's own options (such as -display) out of argc and
+//   argv, and asks Qt for its X11 platform unless QT_QPA_PLATFORM is already
+//   set: this Coin draws through GLX and shows a blank view on a native
+//   Wayland platform. Without a display it writes one line on standard
+//   error and ends the process with status 1.
+// - the viewer is SoQt's examiner viewer with its decoration (thumb wheels
+//   and buttons), corrected for Qt's scale factors (DevicePixelViewer).
+// - the progress window is a QProgressDialog of its own (no parent, not
+//   modal); each call handles the events that wait with
+//   QCoreApplication::processEvents. From startProgress to closeProgress a
+//   message handler of Qt's turns the X connection's loss into one line and
+//   status 1 (Qt's own way is its warning, then exit(1) with every
+//   destructor run against the broken connection).
+
+#ifndef QT_NO_EMIT
+#define QT_NO_EMIT   // Qt's emit macro would clash with plain identifiers
+#endif
+
 #include "app/Toolkit.h"
 
 #include "app/Constants.h"
+#include "app/soqt/DevicePixelViewer.h"
+
+#include <Inventor/C/tidbits.h>
+#include <Inventor/Qt/SoQt.h>
+#include <Inventor/SoSceneManager.h>
+#include <Inventor/SbViewportRegion.h>
 
 #include <QGuiApplication>
 #include <QLatin1String>
@@ -53,22 +79,49 @@ void onStartupMessage(QtMsgType type, const QMessageLogContext &context, const Q
 
 namespace toolkit {
 
-Window init(int &argc, char **argv, const char *appName) {
+struct Window {
+    QWidget *widget;   // SoQt's top-level widget
+};
+
+struct Viewer {
+    explicit Viewer(QWidget *parent) : examiner(parent) {}
+    DevicePixelViewer examiner;
+};
+
+namespace {
+
+// Index: DrawStyle's value; SoQt's style of the same name.
+constexpr SoQtViewer::DrawStyle kSoQtStyles[] = {
+    SoQtViewer::VIEW_AS_IS,          SoQtViewer::VIEW_HIDDEN_LINE,  SoQtViewer::VIEW_WIREFRAME_OVERLAY,
+    SoQtViewer::VIEW_NO_TEXTURE,     SoQtViewer::VIEW_LOW_COMPLEXITY, SoQtViewer::VIEW_LINE,
+    SoQtViewer::VIEW_POINT,          SoQtViewer::VIEW_BBOX,         SoQtViewer::VIEW_LOW_RES_LINE,
+    SoQtViewer::VIEW_LOW_RES_POINT,  SoQtViewer::VIEW_SAME_AS_STILL};
+static_assert(sizeof(kSoQtStyles) / sizeof(kSoQtStyles[0]) == static_cast<size_t>(DrawStyle::sameAsStill) + 1,
+              "a SoQt style for every DrawStyle");
+
+SoQtViewer::DrawType soqtType(DrawType type) {
+    return type == DrawType::still ? SoQtViewer::STILL : SoQtViewer::INTERACTIVE;
+}
+
+}  // namespace
+
+Window *init(int &argc, char **argv, const char *appName) {
     setenv("QT_QPA_PLATFORM", "xcb", 0);   // 0: a platform the user chose stays
 
     QStringList held;
     heldMessages = &held;
     const QtMessageHandler previous = qInstallMessageHandler(onStartupMessage);
-    Window window = SoQt::init(argc, argv, appName, kClassName);
+    QWidget *widget = SoQt::init(argc, argv, appName, "SoQt");
     qInstallMessageHandler(previous);
     heldMessages = nullptr;
 
     for (const QString &line : held) std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    return window;
+    return new Window{widget};   // lives until the process ends, as the widget does
 }
 
-void show(Window window) {
-    if (!window->testAttribute(Qt::WA_Resized)) {
+void show(Window *window) {
+    QWidget *widget = window->widget;
+    if (!widget->testAttribute(Qt::WA_Resized)) {
         int width = kDefaultWidth;
         int height = kDefaultHeight;
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -76,16 +129,65 @@ void show(Window window) {
             width = std::min(width, room.width() * 9 / 10);
             height = std::min(height, room.height() * 9 / 10);
         }
-        window->resize(width, height);
+        widget->resize(width, height);
     }
-    SoQt::show(window);
+    SoQt::show(widget);
 }
 
 void mainLoop() { SoQt::mainLoop(); }
 
-void close(Window window) { window->close(); }
+void close(Window *window) { window->widget->close(); }
 
-void makeCurrent(ExaminerViewer *viewer) { viewer->makeCurrent(); }
+Viewer *createViewer(Window *window, SoNode *scene) {
+    Viewer *viewer = new Viewer(window->widget);
+    viewer->examiner.setSceneGraph(scene);
+    viewer->examiner.show();
+    return viewer;
+}
+
+void destroyViewer(Viewer *viewer) { delete viewer; }
+
+void setTitle(Viewer *viewer, const char *title) { viewer->examiner.setTitle(title); }
+
+void setViewing(Viewer *viewer, bool on) { viewer->examiner.setViewing(on ? TRUE : FALSE); }
+
+void setTransparencyType(Viewer *viewer, SoGLRenderAction::TransparencyType type) {
+    viewer->examiner.setTransparencyType(type);
+}
+
+void showFrameRate(Viewer *) {
+    // SoQt's only switch for it, read by its viewer at every frame.
+    coin_setenv("COIN_SHOW_FPS_COUNTER", "1", 1);
+}
+
+DrawStyle drawStyle(const Viewer *viewer, DrawType type) {
+    const SoQtViewer::DrawStyle style = viewer->examiner.getDrawStyle(soqtType(type));
+    for (size_t i = 0; i < sizeof(kSoQtStyles) / sizeof(kSoQtStyles[0]); ++i)
+        if (kSoQtStyles[i] == style) return static_cast<DrawStyle>(i);
+    return DrawStyle::asIs;   // SoQt has no other
+}
+
+void setDrawStyle(Viewer *viewer, DrawType type, DrawStyle style) {
+    viewer->examiner.setDrawStyle(soqtType(type), kSoQtStyles[static_cast<size_t>(style)]);
+}
+
+SoGLRenderAction *glRenderAction(Viewer *viewer) { return viewer->examiner.getGLRenderAction(); }
+
+SoCamera *camera(Viewer *viewer) { return viewer->examiner.getCamera(); }
+
+void viewAll(Viewer *viewer) { viewer->examiner.viewAll(); }
+
+void render(Viewer *viewer) { viewer->examiner.render(); }
+
+void makeCurrent(Viewer *viewer) { viewer->examiner.makeCurrent(); }
+
+SbVec2s viewportSize(const Viewer *viewer) {
+    return viewer->examiner.getSceneManager()->getViewportRegion().getWindowSize();
+}
+
+void renderWith(Viewer *viewer, SoGLRenderAction *action) {
+    viewer->examiner.getSceneManager()->render(action, TRUE, TRUE, TRUE);
+}
 
 }  // namespace toolkit
 

@@ -10,9 +10,10 @@ layers it builds on (the libraries it links), never one above it:
     grid, generator  <  sim  <  startup  <  app  <  programs
                                 startup  <  reference  <  bench, tests
 
-Inside app/, the toolkit bindings (app/soqt/, app/win32/) are reached only
-through app/Toolkit.h (and by their own tests), and only a binding names its
-toolkit's headers (Qt, SoQt, Windows).
+Inside app/, a toolkit binding's headers (app/soqt/, app/win32/) stay in
+its folder (and its own tests): the rest reach it through app/Toolkit.h,
+which includes none. Only a binding names its toolkit's headers (Qt, SoQt,
+Windows).
 """
 
 import os
@@ -65,8 +66,9 @@ def faults_of(root, path):
                 if target in BELOW and target not in allowed:
                     found.append(f"{where}: {layer}/ may not include {target}/")
                 elif name.startswith(BINDINGS) and not rel.startswith(name[: name.index("/", 4) + 1]) \
-                        and rel != "app/Toolkit.h" and not name.startswith(BINDING_TESTS.get(rel, "-")):
-                    found.append(f"{where}: a toolkit binding is reached through app/Toolkit.h")
+                        and not name.startswith(BINDING_TESTS.get(rel, "-")):
+                    found.append(f"{where}: a toolkit binding's headers stay in its folder;"
+                                 " the rest reach it through app/Toolkit.h")
             else:
                 for pattern, binding in TOOLKIT_HEADERS:
                     if pattern.match(name) and not rel.startswith(binding) and rel not in PLATFORM_FILES:

@@ -33,14 +33,15 @@ class CheckLayersTest(unittest.TestCase):
             ("sim/A.cpp", '#include "reference/StraightforwardStep.h"\n', "may not include reference/"),
             ("app/A.cpp", '#include "bench/x.h"\n', "app/ may not include bench/"),
             ("app/A.cpp", '#include "tests/support/sim_fixture.h"\n', "app/ may not include tests/"),
-            ("app/Viewer.cpp", '#include "app/soqt/SoQtToolkit.h"\n', "through app/Toolkit.h"),
+            ("app/Viewer.cpp", '#include "app/soqt/DevicePixelViewer.h"\n', "through app/Toolkit.h"),
+            ("app/Toolkit.h", '#include "app/win32/Viewer.h"\n', "stay in its folder"),
             ("app/soqt/B.cpp", '#include "app/win32/Win32Toolkit.h"\n', "through app/Toolkit.h"),
             ("sim/A.cpp", "#include <QWidget>\n", "only app/soqt/ names this toolkit"),
             ("app/Program.cpp", "#include <Inventor/Qt/SoQt.h>\n", "only app/soqt/"),
             ("sim/A.cpp", "#include <windows.h>\n", "only app/win32/ names this toolkit"),
             ("bench/live_bench.cpp", "#include <windows.h>\n", "only app/win32/ names this toolkit"),
             ("tests/app_scene_test.cpp", '#include "app/win32/Keys.h"\n', "through app/Toolkit.h"),
-            ("tests/app_win32_test.cpp", '#include "app/soqt/SoQtToolkit.h"\n', "through app/Toolkit.h"),
+            ("tests/app_win32_test.cpp", '#include "app/soqt/DevicePixelViewer.h"\n', "through app/Toolkit.h"),
         ]
         for path, text, message in cases:
             with self.subTest(path=path, text=text):
@@ -52,8 +53,8 @@ class CheckLayersTest(unittest.TestCase):
         files = {
             "grid/A.cpp": '#include "grid/B.h"\n#include <cstdint>\n',
             "sim/A.cpp": '#include "grid/B.h"\n#include "generator/G.h"\n#include <Inventor/SbVec3f.h>\n',
-            "app/Toolkit.h": '#include "app/soqt/SoQtToolkit.h"\n#include "app/win32/Win32Toolkit.h"\n',
-            "app/soqt/SoQtToolkit.cpp": "#include <QWidget>\n#include <Inventor/Qt/SoQt.h>\n",
+            "app/Toolkit.h": "#include <Inventor/actions/SoGLRenderAction.h>\n",
+            "app/soqt/SoQtToolkit.cpp": '#include <QWidget>\n#include <Inventor/Qt/SoQt.h>\n#include "app/soqt/D.h"\n',
             "app/win32/W.cpp": '#include <windows.h>\n#include "app/win32/W.h"\n',
             "startup/MemoryCheck.cpp": "#include <windows.h>\n",
             "bench/ProcessClock.cpp": "#include <windows.h>\n",

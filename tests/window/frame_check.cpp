@@ -32,7 +32,6 @@
 #include <Inventor/SbLinear.h>
 #include <Inventor/SbTime.h>
 #include <Inventor/SbViewportRegion.h>
-#include <Inventor/SoSceneManager.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -49,7 +48,8 @@
 
 namespace {
 
-using Viewer = toolkit::ExaminerViewer;
+using toolkit::DrawStyle;
+using toolkit::DrawType;
 
 template <typename T>
 struct Named {
@@ -58,18 +58,18 @@ struct Named {
 };
 
 // The popup menu's draw styles and transparency types, by the menu's names.
-const Named<Viewer::DrawStyle> kStyles[] = {
-    {"as_is", Viewer::VIEW_AS_IS},
-    {"hidden_line", Viewer::VIEW_HIDDEN_LINE},
-    {"wireframe_overlay", Viewer::VIEW_WIREFRAME_OVERLAY},
-    {"no_texture", Viewer::VIEW_NO_TEXTURE},
-    {"low_complexity", Viewer::VIEW_LOW_COMPLEXITY},
-    {"line", Viewer::VIEW_LINE},
-    {"point", Viewer::VIEW_POINT},
-    {"bbox", Viewer::VIEW_BBOX},
-    {"low_res_line", Viewer::VIEW_LOW_RES_LINE},
-    {"low_res_point", Viewer::VIEW_LOW_RES_POINT},
-    {"same_as_still", Viewer::VIEW_SAME_AS_STILL},
+const Named<DrawStyle> kStyles[] = {
+    {"as_is", DrawStyle::asIs},
+    {"hidden_line", DrawStyle::hiddenLine},
+    {"wireframe_overlay", DrawStyle::wireframeOverlay},
+    {"no_texture", DrawStyle::noTexture},
+    {"low_complexity", DrawStyle::lowComplexity},
+    {"line", DrawStyle::line},
+    {"point", DrawStyle::point},
+    {"bbox", DrawStyle::boundingBox},
+    {"low_res_line", DrawStyle::lowResolutionLine},
+    {"low_res_point", DrawStyle::lowResolutionPoint},
+    {"same_as_still", DrawStyle::sameAsStill},
 };
 const Named<SoGLRenderAction::TransparencyType> kTransparencies[] = {
     {"none", SoGLRenderAction::NONE},
@@ -106,7 +106,7 @@ constexpr uint64_t kStepsAfterMoving = 20;
 struct Case {
     std::string text;
     SbRotation camera;
-    Viewer::DrawStyle still, moving;
+    DrawStyle still, moving;
     SoGLRenderAction::TransparencyType transparency;
     float steeredY;
     Depth depth;
@@ -120,8 +120,8 @@ struct Check {
 
     ParticleSystem *system = nullptr;   // start-up's
     Generator *steered = nullptr;       // start-up's origin generator
-    toolkit::Window mainWindow = nullptr;
-    Viewer *viewer = nullptr;
+    toolkit::Window *mainWindow = nullptr;
+    toolkit::Viewer *viewer = nullptr;
     ParticlePass *pass = nullptr;        // the program's, from the action's abort callback
     SoGLRenderAction *plain = nullptr;   // owned; lives until exit
     SoOneShotSensor *firstFrameDone = nullptr;   // owned; lives until exit
@@ -183,21 +183,21 @@ SoGLRenderAction::AbortCode forceInPlace(void *data) {
 }
 
 void prepare(Check &c, const Case &k) {
-    c.viewer->setDrawStyle(Viewer::STILL, k.still);
-    c.viewer->setDrawStyle(Viewer::INTERACTIVE, k.moving);
-    c.viewer->setTransparencyType(k.transparency);
-    c.viewer->getCamera()->orientation = k.camera;
-    c.viewer->viewAll();
+    toolkit::setDrawStyle(c.viewer, DrawType::still, k.still);
+    toolkit::setDrawStyle(c.viewer, DrawType::moving, k.moving);
+    toolkit::setTransparencyType(c.viewer, k.transparency);
+    toolkit::camera(c.viewer)->orientation = k.camera;
+    toolkit::viewAll(c.viewer);
     const bool moves = c.steered->getY() != k.steeredY;
     c.steered->setPosition(0.0f, k.steeredY, 0.0f);
     c.drawAtStep = c.system->stepCount + (moves ? kStepsAfterMoving : kStepsBetweenCases);
 }
 
-// action's frame of the scene manager's scene, read back as RGBA rows.
+// action's frame of the viewer's scene, read back as RGBA rows.
 std::vector<unsigned char> drawAndRead(Check &c, SoGLRenderAction *action) {
-    const SbVec2s size = c.viewer->getSceneManager()->getViewportRegion().getWindowSize();
+    const SbVec2s size = toolkit::viewportSize(c.viewer);
     action->invalidateState();   // the same start for both actions
-    c.viewer->getSceneManager()->render(action, TRUE, TRUE, TRUE);
+    toolkit::renderWith(c.viewer, action);
     std::vector<unsigned char> pixels(static_cast<size_t>(size[0]) * static_cast<size_t>(size[1]) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size[0], size[1], GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -207,7 +207,7 @@ std::vector<unsigned char> drawAndRead(Check &c, SoGLRenderAction *action) {
 void drawCase(Check &c, const Case &k) {
     // A frame of the viewer's own first: its near and far planes follow the
     // camera and the fire.
-    c.viewer->render();
+    toolkit::render(c.viewer);
     toolkit::makeCurrent(c.viewer);
     glDrawBuffer(GL_BACK);
     glReadBuffer(GL_BACK);
@@ -270,7 +270,7 @@ void onFrame(void *data, SoGLRenderAction *) {
     if (c.frames++ == 0) c.firstFrameDone->schedule();
 }
 
-void onViewerShown(void *data, toolkit::Window mainWindow, Viewer *viewer, ParticleSystem &system) {
+void onViewerShown(void *data, toolkit::Window *mainWindow, toolkit::Viewer *viewer, ParticleSystem &system) {
     Check &c = *static_cast<Check *>(data);
     c.system = &system;
     c.mainWindow = mainWindow;
@@ -280,7 +280,7 @@ void onViewerShown(void *data, toolkit::Window mainWindow, Viewer *viewer, Parti
         if (generator->getX() == 0.0f && generator->getY() == 0.0f && generator->getZ() == 0.0f)
             c.steered = generator;
     }
-    SoGLRenderAction *action = viewer->getGLRenderAction();
+    SoGLRenderAction *action = toolkit::glRenderAction(viewer);
     SoGLRenderAction::SoGLRenderAbortCB *callback = nullptr;
     void *pass = nullptr;
     action->getAbortCallback(callback, pass);
