@@ -2,7 +2,6 @@
 
 #include "app/win32/CameraMoves.h"
 #include "app/win32/Dpi.h"
-#include "app/win32/ViewerMenu.h"
 #include "app/win32/Win32Text.h"
 #include "app/win32/Win32Toolkit.h"
 
@@ -45,6 +44,59 @@ constexpr float kLowComplexity = 0.1f;
 // The headlight, in camera space before any camera: from the upper left,
 // a little behind the viewer, so that spheres show their roundness.
 const SbVec3f kHeadlightDirection(1.0f, -1.0f, -10.0f);
+
+// The popup menu: View All, viewing mode, the headlight, the draw styles
+// while still and while moving, and Coin's transparency types.
+template <typename T>
+struct Item {
+    const wchar_t *label;
+    T value;
+};
+
+const Item<DrawStyle> kStillStyles[] = {
+    {L"As Is", DrawStyle::asIs}, {L"Hidden Line", DrawStyle::hiddenLine},
+    {L"Wireframe Overlay", DrawStyle::wireframeOverlay}, {L"No Textures", DrawStyle::noTexture},
+    {L"Low Complexity", DrawStyle::lowComplexity}, {L"Wireframe", DrawStyle::line}, {L"Points", DrawStyle::point},
+    {L"Bounding Boxes", DrawStyle::boundingBox},
+};
+
+const Item<DrawStyle> kMovingStyles[] = {
+    {L"Same As Still", DrawStyle::sameAsStill}, {L"No Textures", DrawStyle::noTexture},
+    {L"Low Complexity", DrawStyle::lowComplexity}, {L"Wireframe", DrawStyle::line},
+    {L"Low Resolution Wireframe", DrawStyle::lowResolutionLine}, {L"Points", DrawStyle::point},
+    {L"Low Resolution Points", DrawStyle::lowResolutionPoint}, {L"Bounding Boxes", DrawStyle::boundingBox},
+};
+
+const Item<SoGLRenderAction::TransparencyType> kTransparencies[] = {
+    {L"None", SoGLRenderAction::NONE}, {L"Screen Door", SoGLRenderAction::SCREEN_DOOR},
+    {L"Add", SoGLRenderAction::ADD}, {L"Delayed Add", SoGLRenderAction::DELAYED_ADD},
+    {L"Sorted Object Add", SoGLRenderAction::SORTED_OBJECT_ADD}, {L"Blend", SoGLRenderAction::BLEND},
+    {L"Delayed Blend", SoGLRenderAction::DELAYED_BLEND},
+    {L"Sorted Object Blend", SoGLRenderAction::SORTED_OBJECT_BLEND},
+    {L"Sorted Object Sorted Triangle Add", SoGLRenderAction::SORTED_OBJECT_SORTED_TRIANGLE_ADD},
+    {L"Sorted Object Sorted Triangle Blend", SoGLRenderAction::SORTED_OBJECT_SORTED_TRIANGLE_BLEND},
+    {L"Sorted Layers Blend", SoGLRenderAction::SORTED_LAYERS_BLEND},
+};
+
+// Command ids: one block of 100 per kind of item, the value added.
+constexpr UINT kViewAll = 1;
+constexpr UINT kViewing = 2;
+constexpr UINT kHeadlight = 3;
+constexpr UINT kStillBase = 100;
+constexpr UINT kMovingBase = 200;
+constexpr UINT kTransparencyBase = 300;
+
+// A submenu of items, the one whose value is chosen checked as a radio item.
+template <typename T, size_t N>
+HMENU radioMenu(const Item<T> (&items)[N], UINT base, T chosen) {
+    HMENU menu = CreatePopupMenu();
+    for (size_t i = 0; i < N; ++i) {
+        const UINT id = base + static_cast<UINT>(items[i].value);
+        AppendMenuW(menu, MF_STRING, id, items[i].label);
+        if (items[i].value == chosen) CheckMenuRadioItem(menu, 0, N - 1, static_cast<UINT>(i), MF_BYPOSITION);
+    }
+    return menu;
+}
 
 // The style of the frames now: the moving one while a drag goes on.
 void applyCurrentStyle(Viewer &v) {
@@ -127,24 +179,41 @@ void onKey(Viewer &v, const SoKeyboardEvent &key) {
     panCamera(*v.camera, static_cast<float>(v.size[0]) / v.size[1], move);
 }
 
+// Opens the menu at the screen point screen, built from the viewer's present
+// settings, and does what the user chose once it has closed (a modal loop:
+// see keepSensorsRunningInModalLoops).
 void openMenu(Viewer &v, POINT screen) {
-    const ViewerSettings settings{v.viewing, v.headlight->on.getValue() != FALSE, v.styles[0], v.styles[1],
-                                  v.manager.getGLRenderAction()->getTransparencyType()};
-    const MenuChoice choice = runViewerMenu(v.window, screen, settings);
-    switch (choice.action) {
-        case MenuAction::viewAll: toolkit::viewAll(&v); break;
-        case MenuAction::toggleViewing: toolkit::setViewing(&v, !v.viewing); break;
-        case MenuAction::toggleHeadlight: v.headlight->on = !v.headlight->on.getValue(); break;
-        case MenuAction::still:
-            toolkit::setDrawStyle(&v, toolkit::DrawType::still, static_cast<DrawStyle>(choice.value));
-            break;
-        case MenuAction::moving:
-            toolkit::setDrawStyle(&v, toolkit::DrawType::moving, static_cast<DrawStyle>(choice.value));
-            break;
-        case MenuAction::transparency:
-            toolkit::setTransparencyType(&v, static_cast<SoGLRenderAction::TransparencyType>(choice.value));
-            break;
-        case MenuAction::none: break;
+    HMENU menu = CreatePopupMenu();
+    if (menu == nullptr) return;
+    const UINT checked[] = {MF_UNCHECKED, MF_CHECKED};
+    AppendMenuW(menu, MF_STRING, kViewAll, L"View All");
+    AppendMenuW(menu, MF_STRING | checked[v.viewing], kViewing, L"Viewing\tEsc");
+    AppendMenuW(menu, MF_STRING | checked[v.headlight->on.getValue() != FALSE], kHeadlight, L"Headlight");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    // The submenus belong to menu once appended, and go with it.
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(radioMenu(kStillStyles, kStillBase, v.styles[0])),
+                L"Draw Style");
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(radioMenu(kMovingStyles, kMovingBase, v.styles[1])),
+                L"Draw Style While Moving");
+    AppendMenuW(menu, MF_POPUP,
+                reinterpret_cast<UINT_PTR>(radioMenu(kTransparencies, kTransparencyBase,
+                                                     v.manager.getGLRenderAction()->getTransparencyType())),
+                L"Transparency Type");
+    const UINT id = static_cast<UINT>(TrackPopupMenuEx(
+        menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, screen.y, v.window, nullptr));
+    DestroyMenu(menu);
+    if (id == kViewAll) {
+        toolkit::viewAll(&v);
+    } else if (id == kViewing) {
+        toolkit::setViewing(&v, !v.viewing);
+    } else if (id == kHeadlight) {
+        v.headlight->on = !v.headlight->on.getValue();
+    } else if (id >= kTransparencyBase) {
+        toolkit::setTransparencyType(&v, static_cast<SoGLRenderAction::TransparencyType>(id - kTransparencyBase));
+    } else if (id >= kMovingBase) {
+        toolkit::setDrawStyle(&v, toolkit::DrawType::moving, static_cast<DrawStyle>(id - kMovingBase));
+    } else if (id >= kStillBase) {
+        toolkit::setDrawStyle(&v, toolkit::DrawType::still, static_cast<DrawStyle>(id - kStillBase));
     }
 }
 

@@ -17,7 +17,7 @@
 // focal point, the middle button (or Shift and the left) pans, the wheel
 // (or Ctrl and the left button) dollies, the arrow keys pan by a tenth of
 // the view. Esc toggles the mode. The right button (or the menu key) opens
-// the popup menu (ViewerMenu.h) in either mode.
+// the popup menu in either mode.
 
 #include "app/Toolkit.h"
 #include "app/win32/FrameRate.h"
