@@ -17,8 +17,24 @@ static_assert(sizeof(kSimulationFingerprint) == 65, "the fingerprint is 64 hexad
 
 namespace {
 
-constexpr std::size_t kFingerprintOffset = 16;
+// The header's fields, by their byte offsets; the rest of the header, up to
+// kWarmUpHeaderBytes, is zero.
+namespace field {
+constexpr std::size_t magic = 0;               // kWarmUpMagic, 8 bytes
+constexpr std::size_t byteOrderMark = 8;       // uint32_t kByteOrderMark
+constexpr std::size_t formatVersion = 12;      // uint32_t kWarmUpFormatVersion
+constexpr std::size_t fingerprint = 16;        // kSimulationFingerprint's 64 characters
+constexpr std::size_t generatorCount = 80;     // int32_t
+constexpr std::size_t capacity = 84;           // int32_t, the particle count
+constexpr std::size_t randomState = 88;        // uint32_t
+constexpr std::size_t nextGenerator = 92;      // int32_t
+constexpr std::size_t activeCount = 96;        // int32_t, equal to capacity
+constexpr std::size_t padding = 100;           // uint32_t zero, aligns stepCount
+constexpr std::size_t stepCount = 104;         // uint64_t
+}  // namespace field
+
 constexpr std::size_t kFingerprintBytes = 64;
+static_assert(field::stepCount + sizeof(uint64_t) <= kWarmUpHeaderBytes, "the header holds every field");
 
 // Fields in the writer's byte order: what memcpy gives.
 template <class T>
@@ -82,16 +98,16 @@ uint64_t warmUpChecksum(const uint8_t *bytes, std::size_t size) {
 void encodeWarmUp(const ParticleSystem &system, uint8_t *out) {
     const std::size_t total = warmUpEntryBytes(system.capacity);
     std::memset(out, 0, kWarmUpHeaderBytes);
-    std::memcpy(out, kWarmUpMagic, sizeof kWarmUpMagic);
-    put<uint32_t>(out, 8, kByteOrderMark);
-    put<uint32_t>(out, 12, kWarmUpFormatVersion);
-    std::memcpy(out + kFingerprintOffset, kSimulationFingerprint, kFingerprintBytes);
-    put<int32_t>(out, 80, system.generatorCount);
-    put<int32_t>(out, 84, system.capacity);
-    put<uint32_t>(out, 88, random_detail::randomState);
-    put<int32_t>(out, 92, system.nextGenerator);
-    put<int32_t>(out, 96, system.activeCount);
-    put<uint64_t>(out, 104, system.stepCount);
+    std::memcpy(out + field::magic, kWarmUpMagic, sizeof kWarmUpMagic);
+    put<uint32_t>(out, field::byteOrderMark, kByteOrderMark);
+    put<uint32_t>(out, field::formatVersion, kWarmUpFormatVersion);
+    std::memcpy(out + field::fingerprint, kSimulationFingerprint, kFingerprintBytes);
+    put<int32_t>(out, field::generatorCount, system.generatorCount);
+    put<int32_t>(out, field::capacity, system.capacity);
+    put<uint32_t>(out, field::randomState, random_detail::randomState);
+    put<int32_t>(out, field::nextGenerator, system.nextGenerator);
+    put<int32_t>(out, field::activeCount, system.activeCount);
+    put<uint64_t>(out, field::stepCount, system.stepCount);
     for (int32_t i = 0; i < system.capacity; ++i)
         putParticle(out + kWarmUpHeaderBytes + static_cast<std::size_t>(i) * kWarmUpParticleBytes,
                     system.particles[i]);
@@ -106,22 +122,22 @@ bool decodeWarmUp(const uint8_t *bytes, std::size_t size, ParticleSystem &system
     if (bytes == nullptr || total == 0 || size != total || system.particles == nullptr) return false;
     const std::size_t summed = total - kWarmUpChecksumBytes;
     if (get<uint64_t>(bytes, summed) != warmUpChecksum(bytes, summed)) return false;
-    if (std::memcmp(bytes, kWarmUpMagic, sizeof kWarmUpMagic) != 0) return false;
-    if (get<uint32_t>(bytes, 8) != kByteOrderMark) return false;
-    if (get<uint32_t>(bytes, 12) != kWarmUpFormatVersion) return false;
-    if (std::memcmp(bytes + kFingerprintOffset, kSimulationFingerprint, kFingerprintBytes) != 0) return false;
-    if (get<int32_t>(bytes, 80) != system.generatorCount || system.generatorCount < 1) return false;
-    if (get<int32_t>(bytes, 84) != system.capacity) return false;
-    const int32_t nextGenerator = get<int32_t>(bytes, 92);
+    if (std::memcmp(bytes + field::magic, kWarmUpMagic, sizeof kWarmUpMagic) != 0) return false;
+    if (get<uint32_t>(bytes, field::byteOrderMark) != kByteOrderMark) return false;
+    if (get<uint32_t>(bytes, field::formatVersion) != kWarmUpFormatVersion) return false;
+    if (std::memcmp(bytes + field::fingerprint, kSimulationFingerprint, kFingerprintBytes) != 0) return false;
+    if (get<int32_t>(bytes, field::generatorCount) != system.generatorCount || system.generatorCount < 1) return false;
+    if (get<int32_t>(bytes, field::capacity) != system.capacity) return false;
+    const int32_t nextGenerator = get<int32_t>(bytes, field::nextGenerator);
     if (nextGenerator < 0 || nextGenerator >= system.generatorCount) return false;
     // A warm-up leaves every particle active.
-    if (get<int32_t>(bytes, 96) != system.capacity) return false;
-    if (get<uint32_t>(bytes, 100) != 0) return false;
+    if (get<int32_t>(bytes, field::activeCount) != system.capacity) return false;
+    if (get<uint32_t>(bytes, field::padding) != 0) return false;
 
-    random_detail::randomState = get<uint32_t>(bytes, 88);
+    random_detail::randomState = get<uint32_t>(bytes, field::randomState);
     system.nextGenerator = nextGenerator;
     system.activeCount = system.capacity;
-    system.stepCount = get<uint64_t>(bytes, 104);
+    system.stepCount = get<uint64_t>(bytes, field::stepCount);
     for (int32_t i = 0; i < system.capacity; ++i) {
         Particle &p = system.particles[i];
         getParticle(bytes + kWarmUpHeaderBytes + static_cast<std::size_t>(i) * kWarmUpParticleBytes, p);
