@@ -50,9 +50,11 @@ toolchain="$here/../cmake/x86_64-w64-mingw32.cmake"
 toolchain=$(cd "$(dirname "$toolchain")" && pwd)/$(basename "$toolchain")
 
 # What quendar uses of Coin: the database, the core nodes, sensors, actions,
-# the scene manager, events and the Sb math types. Left out: VRML97 (and its
-# JavaScript), sound, 3DS import, tests, documentation, and font libraries
-# (text uses Coin's built-in fonts, the same on every machine).
+# the render manager, events and the Sb math types. Left out: VRML97 (and its
+# JavaScript), sound, 3DS import, tests, documentation, and the font
+# libraries FreeType and Fontconfig: Coin draws text (the frame rate, in
+# Tahoma) through Windows' own fonts (GDI), its built-in font where a
+# typeface is missing.
 coin_options=(
   -DCMAKE_BUILD_TYPE=Release
   -DCOIN_BUILD_TESTS=OFF

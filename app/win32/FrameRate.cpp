@@ -1,6 +1,5 @@
 #include "app/win32/FrameRate.h"
 
-#include <Inventor/C/tidbits.h>
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/nodes/SoBaseColor.h>
@@ -13,7 +12,6 @@
 #include <Inventor/system/gl.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -31,13 +29,6 @@ constexpr float kMargin = 10.0f;
 // the system at the size asked (its outlines as Coin's SoText3 fills them
 // show seams).
 constexpr char kTypeface[] = "Tahoma";
-
-bool wanted() {
-    // Coin's own reading: on Windows it asks the process environment, where
-    // coin_setenv wrote, not the C library's copy.
-    const char *value = coin_getenv("COIN_SHOW_FPS_COUNTER");
-    return value != nullptr && std::strcmp(value, "1") == 0;
-}
 
 template <typename Field, typename Value>
 void setIfChanged(Field &field, const Value &value) {
@@ -83,7 +74,6 @@ void destroyFrameRate(FrameRate &rate) {
 
 void countFrame(FrameRate &rate, const SbTime &now) {
     if (rate.periodStart == SbTime::zero()) {
-        rate.shown = wanted();
         rate.periodStart = now;
         rate.frames = 0;
         return;
@@ -91,7 +81,6 @@ void countFrame(FrameRate &rate, const SbTime &now) {
     ++rate.frames;
     const double seconds = (now - rate.periodStart).getValue();
     if (seconds < kPeriodSeconds) return;
-    rate.shown = wanted();
     char text[32];
     std::snprintf(text, sizeof text, "%.1f fps", static_cast<double>(rate.frames) / seconds);
     rate.text->string.setValue(text);

@@ -1,6 +1,6 @@
 #pragma once
-// The frame rate in the lower left corner of the view, for
-// COIN_SHOW_FPS_COUNTER=1: the frames of about a second counted, written
+// The frame rate in the lower left corner of the view, once the shell asks
+// for it (toolkit::showFrameRate): the frames of about a second counted, written
 // once a second in yellow with a system font through Coin's SoText2, its
 // size scaled with the monitor's DPI (Coin's own fixed bitmap font stands
 // in where the font is missing). Drawn over the frame by an action of its
@@ -26,7 +26,7 @@ struct FrameRate {
     SoFont *font;
     SoText2 *text;
     SoGLRenderAction *action;       // owned; draws root
-    bool shown;                     // COIN_SHOW_FPS_COUNTER was 1 when last read
+    bool shown;                     // drawn; off until toolkit::showFrameRate
     SbTime periodStart;             // of the frames being counted; zero before the first frame
     int32_t frames;                 // drawn since periodStart
 };
@@ -35,8 +35,8 @@ struct FrameRate {
 FrameRate createFrameRate(uint32_t cacheContext);
 void destroyFrameRate(FrameRate &rate);
 
-// Counts a frame drawn at now. At the first frame and then once a second
-// reads COIN_SHOW_FPS_COUNTER again and writes the rate of the time gone.
+// Counts a frame drawn at now; once a second writes the rate of the time
+// gone.
 void countFrame(FrameRate &rate, const SbTime &now);
 
 // Draws the rate over the frame in the current GL context: size is the

@@ -1,3 +1,28 @@
+// quendar's own Win32 binding of app/Toolkit.h, on the Windows API with WGL
+// and Coin's SoRenderManager: this file starts it and runs its loop; the
+// viewer is ExaminerViewer.cpp, the progress window ProgressWindow.cpp.
+// How the calls behave here:
+// - init starts Coin and creates the main window: top-level, resizable,
+//   with the program's fire icon (resource 1; Windows' own where a program
+//   has none), titled appName until the viewer sets its title, not shown
+//   yet. It declares the process per-monitor DPI-aware (where the manifest
+//   has not) and keeps Windows' error dialogs away (a failure ends the
+//   process with a status, never a dialog). It takes nothing out of argc
+//   and argv: Windows has no toolkit options. When no window can be made it
+//   writes one line on standard error and ends the process with status 1.
+// - show sizes the client area to 1024 x 768 device-independent pixels
+//   (app/Constants.h) at the monitor's DPI, at most nine tenths of the
+//   monitor's work area, unless the program's starter chose a size
+//   (STARTUPINFO).
+// - mainLoop runs the message loop and Coin's sensor queues until the main
+//   window is destroyed; close posts the request, so it is safe from inside
+//   sensor callbacks.
+// - the progress window is a dialog of the program's resources, centred on
+//   the primary monitor; Cancel, Esc and the close button cancel. Where it
+//   cannot be made the start-up goes on without it. No display can be lost.
+
+#include "app/win32/Win32Toolkit.h"
+
 #include "app/Toolkit.h"
 
 #include "app/Constants.h"
@@ -5,7 +30,6 @@
 #include "app/win32/SensorQueues.h"
 #include "app/win32/Win32Text.h"
 
-#include <windows.h>
 #include <timeapi.h>
 
 #include <Inventor/SoDB.h>
@@ -44,7 +68,7 @@ LRESULT CALLBACK mainWindowProcedure(HWND window, UINT message, WPARAM wParam, L
 
 namespace toolkit {
 
-Window init(int & /*argc*/, char ** /*argv*/, const char *appName) {
+Window *init(int & /*argc*/, char ** /*argv*/, const char *appName) {
     // A crash or a missing file ends the process with its status; no
     // dialog waits for a user who may not be there.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
@@ -59,7 +83,8 @@ Window init(int & /*argc*/, char ** /*argv*/, const char *appName) {
     windowClass.lpfnWndProc = mainWindowProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(1));
+    if (windowClass.hIcon == nullptr) windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = kMainWindowClass;
     if (RegisterClassExW(&windowClass) == 0) exitCannotOpenWindow("the main window's class was refused");
@@ -67,10 +92,11 @@ Window init(int & /*argc*/, char ** /*argv*/, const char *appName) {
                                   CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) exitCannotOpenWindow("the main window was refused");
     setWindowText(window, appName);
-    return window;
+    return new Window{window};
 }
 
-void show(Window window) {
+void show(Window *mainWindow) {
+    HWND window = mainWindow->handle;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);
@@ -125,8 +151,6 @@ void mainLoop() {
     }
 }
 
-void close(Window window) { PostMessageW(window, WM_CLOSE, 0, 0); }
-
-void makeCurrent(ExaminerViewer *viewer) { viewer->makeCurrent(); }
+void close(Window *window) { PostMessageW(window->handle, WM_CLOSE, 0, 0); }
 
 }  // namespace toolkit

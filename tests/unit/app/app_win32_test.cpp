@@ -1,31 +1,28 @@
-// The Win32 binding's parts that need no window: the keys by Coin's names,
-// the camera moves, the draw styles' overrides, the frame-rate counter and
-// the sensor queues as the message loop drives them. Built and run (under
+// The Win32 binding's parts that need no window: the keys and mouse
+// messages as Coin events, the camera moves and the near and far planes,
+// the draw styles on Coin's render manager, the frame-rate counter and the
+// sensor queues as the message loop drives them. Built and run (under
 // Wine in a cross build) with the Win32 binding only.
 
 #include "app/win32/CameraMoves.h"
-#include "app/win32/DrawStyles.h"
+#include "app/win32/ExaminerViewer.h"
 #include "app/win32/FrameRate.h"
-#include "app/win32/Keys.h"
+#include "app/win32/Input.h"
 #include "app/win32/SensorQueues.h"
 
-#include <Inventor/C/tidbits.h>
 #include <Inventor/SbLinear.h>
 #include <Inventor/SbTime.h>
-#include <Inventor/SbXfBox3f.h>
 #include <Inventor/SoDB.h>
+#include <Inventor/SoRenderManager.h>
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/nodes/SoComplexity.h>
 #include <Inventor/nodes/SoCube.h>
-#include <Inventor/nodes/SoDrawStyle.h>
-#include <Inventor/nodes/SoLightModel.h>
-#include <Inventor/nodes/SoMaterial.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
-#include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoText2.h>
 #include <Inventor/sensors/SoAlarmSensor.h>
 #include <Inventor/sensors/SoOneShotSensor.h>
+#include <Inventor/sensors/SoSensorManager.h>
 
 #include <gtest/gtest.h>
 
@@ -33,8 +30,6 @@
 #include <string>
 
 namespace {
-
-using Viewer = toolkit::ViewerEnums;
 
 // ---- Keys ------------------------------------------------------------------
 
@@ -97,6 +92,41 @@ TEST(Win32Keys, PrintableCharactersAreUnshifted) {
     EXPECT_EQ(printableCharacter(SoKeyboardEvent::LEFT_ARROW), '\0');
     EXPECT_EQ(printableCharacter(SoKeyboardEvent::ESCAPE), '\0');
     EXPECT_EQ(printableCharacter(SoKeyboardEvent::UNDEFINED), '\0');
+}
+
+TEST(Win32Input, MouseMessagesBecomeCoinsButtonsAndMovesFromTheLowerLeft) {
+    struct Case {
+        UINT message;
+        SoMouseButtonEvent::Button button;   // ANY: a move
+        SoButtonEvent::State state;
+    };
+    const Case cases[] = {
+        {WM_LBUTTONDOWN, SoMouseButtonEvent::BUTTON1, SoButtonEvent::DOWN},
+        {WM_LBUTTONUP, SoMouseButtonEvent::BUTTON1, SoButtonEvent::UP},
+        {WM_RBUTTONDOWN, SoMouseButtonEvent::BUTTON2, SoButtonEvent::DOWN},
+        {WM_MBUTTONUP, SoMouseButtonEvent::BUTTON3, SoButtonEvent::UP},
+        {WM_MOUSEMOVE, SoMouseButtonEvent::ANY, SoButtonEvent::UNKNOWN},
+    };
+    SoDB::init();
+    CoinEvents events;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "message 0x" << std::hex << c.message);
+        // 10 pixels from the left, 20 from the top of an area 100 high.
+        const SoEvent *event = coinEvent(events, nullptr, 100, c.message, 0, MAKELPARAM(10, 20));
+        ASSERT_NE(event, nullptr);
+        EXPECT_TRUE(event->getPosition() == SbVec2s(10, 79));
+        if (c.button == SoMouseButtonEvent::ANY) {
+            EXPECT_TRUE(event->isOfType(SoLocation2Event::getClassTypeId()));
+            continue;
+        }
+        ASSERT_TRUE(event->isOfType(SoMouseButtonEvent::getClassTypeId()));
+        const auto *button = static_cast<const SoMouseButtonEvent *>(event);
+        EXPECT_EQ(button->getButton(), c.button);
+        EXPECT_EQ(button->getState(), c.state);
+    }
+    // Other messages are none of Coin's, and neither is a key without a name.
+    EXPECT_EQ(coinEvent(events, nullptr, 100, WM_TIMER, 0, 0), nullptr);
+    EXPECT_EQ(coinEvent(events, nullptr, 100, WM_KEYDOWN, VK_LWIN, 0), nullptr);
 }
 
 // ---- Camera moves ----------------------------------------------------------
@@ -167,170 +197,112 @@ TEST_F(CameraMovesTest, DollyKeepsTheFocalPoint) {
     expectNear(camera->position.getValue(), SbVec3f(0.0f, 0.0f, 15.0f));
 }
 
-TEST_F(CameraMovesTest, ClippingPlanesEncloseTheBoxWithRoom) {
-    SbXfBox3f box(SbVec3f(-1.0f, -1.0f, -1.0f), SbVec3f(1.0f, 1.0f, 1.0f));
-    ASSERT_TRUE(fitClippingPlanes(*camera, box));
-    EXPECT_NEAR(camera->nearDistance.getValue(), 9.0f * 0.99f, kTolerance);
-    EXPECT_NEAR(camera->farDistance.getValue(), 11.0f * 1.01f, kTolerance);
-
-    // The box's own transform counts: moved 5 units away.
-    SbMatrix away;
-    away.setTranslate(SbVec3f(0.0f, 0.0f, -5.0f));
-    box.setTransform(away);
-    ASSERT_TRUE(fitClippingPlanes(*camera, box));
-    EXPECT_NEAR(camera->nearDistance.getValue(), 14.0f * 0.99f, kTolerance);
-    EXPECT_NEAR(camera->farDistance.getValue(), 16.0f * 1.01f, kTolerance);
-
-    // The camera inside the box: near stays a small fraction of far, above 0.
-    SbXfBox3f around(SbVec3f(-50.0f, -50.0f, -50.0f), SbVec3f(50.0f, 50.0f, 50.0f));
-    ASSERT_TRUE(fitClippingPlanes(*camera, around));
-    EXPECT_GT(camera->nearDistance.getValue(), 0.0f);
-    EXPECT_NEAR(camera->nearDistance.getValue(), camera->farDistance.getValue() * 0.001f, kTolerance);
-}
-
-TEST_F(CameraMovesTest, NoPlanesForAnEmptyBoxOrOneBehind) {
-    camera->nearDistance = 3.0f;
-    camera->farDistance = 4.0f;
-    EXPECT_FALSE(fitClippingPlanes(*camera, SbXfBox3f()));
-    EXPECT_FALSE(fitClippingPlanes(*camera, SbXfBox3f(SbVec3f(-1.0f, -1.0f, 20.0f), SbVec3f(1.0f, 1.0f, 30.0f))));
-    EXPECT_FLOAT_EQ(camera->nearDistance.getValue(), 3.0f);
-    EXPECT_FLOAT_EQ(camera->farDistance.getValue(), 4.0f);
+TEST_F(CameraMovesTest, TheRenderManagersAutoClippingEnclosesTheScene) {
+    // The viewer leaves its near and far planes to SoRenderManager, which
+    // sets them from a sensor whenever the scene changes: the camera 10
+    // units from a cube 2 units wide, then moved 5 units farther.
+    SoSeparator *root = new SoSeparator;
+    root->ref();
+    root->addChild(camera);
+    root->addChild(new SoCube);
+    SoRenderManager manager;
+    manager.setCamera(camera);
+    manager.setAutoClipping(SoRenderManager::VARIABLE_NEAR_PLANE);
+    manager.setSceneGraph(root);
+    for (const float distance : {10.0f, 15.0f}) {
+        SCOPED_TRACE(testing::Message() << "distance " << distance);
+        camera->position = SbVec3f(0.0f, 0.0f, distance);
+        SoDB::getSensorManager()->processDelayQueue(FALSE);
+        EXPECT_GT(camera->nearDistance.getValue(), 0.0f);
+        EXPECT_LE(camera->nearDistance.getValue(), distance - 1.0f);
+        EXPECT_GE(camera->nearDistance.getValue(), (distance - 1.0f) * 0.99f);
+        EXPECT_GE(camera->farDistance.getValue(), distance + 1.0f);
+        EXPECT_LE(camera->farDistance.getValue(), (distance + 1.0f) * 1.01f);
+    }
+    manager.setSceneGraph(nullptr);
+    root->unref();
 }
 
 // ---- Draw styles -----------------------------------------------------------
 
-// What a shape of the user's scene is drawn with.
-struct Seen {
-    SoDrawStyle::Style style;
-    SoLightModel::Model lightModel;
-    float complexity;
-    SoComplexity::Type complexityType;
-    SbColor diffuse;
-};
-
+// What a shape of the user's scene is drawn with, apart from the render
+// manager's modes: its complexity.
 SoCallbackAction::Response onCube(void *data, SoCallbackAction *action, const SoNode *) {
-    Seen &seen = *static_cast<Seen *>(data);
-    seen.style = static_cast<SoDrawStyle::Style>(action->getDrawStyle());
-    seen.lightModel = static_cast<SoLightModel::Model>(action->getLightModel());
-    seen.complexity = action->getComplexity();
-    seen.complexityType = static_cast<SoComplexity::Type>(action->getComplexityType());
-    SbColor ambient, specular, emission;
-    float shininess = 0.0f, transparency = 0.0f;
-    action->getMaterial(ambient, seen.diffuse, specular, emission, shininess, transparency);
+    *static_cast<float *>(data) = action->getComplexity();
     return SoCallbackAction::CONTINUE;
 }
 
-class DrawStylesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SoDB::init();
-        root = new SoSeparator;
-        root->ref();
-        nodes = createDrawStyleNodes();
-        root->addChild(nodes.root);
-        // A user's scene that sets everything the styles override.
-        SoSeparator *user = new SoSeparator;
-        SoDrawStyle *filled = new SoDrawStyle;
-        filled->style = SoDrawStyle::FILLED;
-        user->addChild(filled);
-        SoLightModel *phong = new SoLightModel;
-        phong->model = SoLightModel::PHONG;
-        user->addChild(phong);
-        SoComplexity *complexity = new SoComplexity;
-        complexity->value = 0.5f;
-        user->addChild(complexity);
-        SoMaterial *green = new SoMaterial;
-        green->diffuseColor.setValue(0.0f, 1.0f, 0.0f);
-        user->addChild(green);
-        user->addChild(new SoCube);
-        root->addChild(user);
-    }
-    void TearDown() override { root->unref(); }
+TEST(Win32DrawStyles, EachStyleIsCoinsRenderModeWithTexturesAndComplexity) {
+    SoDB::init();
+    SoSeparator *root = new SoSeparator;
+    root->ref();
+    SoComplexity *low = createLowComplexity();
+    root->addChild(low);
+    // A user's scene with a complexity of its own.
+    SoComplexity *own = new SoComplexity;
+    own->value = 0.5f;
+    root->addChild(own);
+    root->addChild(new SoCube);
+    SoRenderManager manager;
 
-    Seen draw(Viewer::DrawStyle style, int pass) {
-        selectDrawStyle(nodes, style, pass);
-        Seen seen{};
-        SoCallbackAction action;
-        action.addPreCallback(SoCube::getClassTypeId(), onCube, &seen);
-        action.apply(root);
-        return seen;
-    }
-
-    SoSeparator *root = nullptr;
-    DrawStyleNodes nodes{};
-};
-
-TEST_F(DrawStylesTest, EachPassOverridesWhatItsStyleForces) {
-    const SbColor green(0.0f, 1.0f, 0.0f), black(0.0f, 0.0f, 0.0f), red(1.0f, 0.0f, 0.0f);
-    const SoDrawStyle::Style filled = SoDrawStyle::FILLED, lines = SoDrawStyle::LINES, points = SoDrawStyle::POINTS;
-    const SoLightModel::Model phong = SoLightModel::PHONG, unlit = SoLightModel::BASE_COLOR;
-    const SoComplexity::Type object = SoComplexity::OBJECT_SPACE, boxes = SoComplexity::BOUNDING_BOX;
+    using Style = toolkit::DrawStyle;
     struct Case {
-        Viewer::DrawStyle style;
-        int pass;
-        Seen expected;
+        Style style;
+        SoRenderManager::RenderMode mode;
+        bool textures;
+        float complexity;
     };
     const Case cases[] = {
-        {Viewer::VIEW_AS_IS, 0, {filled, phong, 0.5f, object, green}},
-        {Viewer::VIEW_SAME_AS_STILL, 0, {filled, phong, 0.5f, object, green}},
-        {Viewer::VIEW_NO_TEXTURE, 0, {filled, phong, 0.5f, object, green}},
-        {Viewer::VIEW_LOW_COMPLEXITY, 0, {filled, phong, 0.1f, object, green}},
-        {Viewer::VIEW_LINE, 0, {lines, unlit, 0.5f, object, green}},
-        {Viewer::VIEW_POINT, 0, {points, unlit, 0.5f, object, green}},
-        {Viewer::VIEW_BBOX, 0, {lines, unlit, 0.5f, boxes, green}},
-        {Viewer::VIEW_LOW_RES_LINE, 0, {lines, unlit, 0.1f, object, green}},
-        {Viewer::VIEW_LOW_RES_POINT, 0, {points, unlit, 0.1f, object, green}},
-        // Faces in the background's colour, then the lines as they are.
-        {Viewer::VIEW_HIDDEN_LINE, 0, {filled, unlit, 0.5f, object, black}},
-        {Viewer::VIEW_HIDDEN_LINE, 1, {lines, phong, 0.5f, object, green}},
-        // The scene as it is, then red lines over it.
-        {Viewer::VIEW_WIREFRAME_OVERLAY, 0, {filled, phong, 0.5f, object, green}},
-        {Viewer::VIEW_WIREFRAME_OVERLAY, 1, {lines, unlit, 0.5f, object, red}},
+        {Style::asIs, SoRenderManager::AS_IS, true, 0.5f},
+        {Style::sameAsStill, SoRenderManager::AS_IS, true, 0.5f},
+        {Style::hiddenLine, SoRenderManager::HIDDEN_LINE, true, 0.5f},
+        {Style::wireframeOverlay, SoRenderManager::WIREFRAME_OVERLAY, true, 0.5f},
+        {Style::noTexture, SoRenderManager::AS_IS, false, 0.5f},
+        {Style::lowComplexity, SoRenderManager::AS_IS, false, 0.1f},
+        {Style::line, SoRenderManager::WIREFRAME, false, 0.5f},
+        {Style::point, SoRenderManager::POINTS, false, 0.5f},
+        {Style::boundingBox, SoRenderManager::BOUNDING_BOX, false, 0.5f},
+        {Style::lowResolutionLine, SoRenderManager::WIREFRAME, false, 0.1f},
+        {Style::lowResolutionPoint, SoRenderManager::POINTS, false, 0.1f},
         // And back: nothing of the styles before stays.
-        {Viewer::VIEW_AS_IS, 0, {filled, phong, 0.5f, object, green}},
+        {Style::asIs, SoRenderManager::AS_IS, true, 0.5f},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "style " << c.style << " pass " << c.pass);
-        const Seen seen = draw(c.style, c.pass);
-        EXPECT_EQ(seen.style, c.expected.style);
-        EXPECT_EQ(seen.lightModel, c.expected.lightModel);
-        EXPECT_FLOAT_EQ(seen.complexity, c.expected.complexity);
-        EXPECT_EQ(seen.complexityType, c.expected.complexityType);
-        EXPECT_TRUE(seen.diffuse == c.expected.diffuse);
+        SCOPED_TRACE(testing::Message() << "style " << static_cast<int>(c.style));
+        applyDrawStyle(manager, *low, c.style);
+        EXPECT_EQ(manager.getRenderMode(), c.mode);
+        EXPECT_EQ(manager.isTexturesEnabled() != FALSE, c.textures);
+        float complexity = -1.0f;
+        SoCallbackAction action;
+        action.addPreCallback(SoCube::getClassTypeId(), onCube, &complexity);
+        action.apply(root);
+        EXPECT_FLOAT_EQ(complexity, c.complexity);
     }
-    EXPECT_EQ(drawStylePasses(Viewer::VIEW_HIDDEN_LINE), 2);
-    EXPECT_EQ(drawStylePasses(Viewer::VIEW_WIREFRAME_OVERLAY), 2);
-    EXPECT_EQ(drawStylePasses(Viewer::VIEW_LINE), 1);
-    EXPECT_EQ(drawStylePasses(Viewer::VIEW_AS_IS), 1);
+    root->unref();
 }
 
 // ---- Frame rate ------------------------------------------------------------
 
 std::string textOf(const FrameRate &rate) { return rate.text->string[0].getString(); }
 
-TEST(Win32FrameRate, CountsTheFramesOfEachSecondAndFollowsTheVariable) {
+TEST(Win32FrameRate, CountsTheFramesOfEachSecond) {
     SoDB::init();
-    coin_setenv("COIN_SHOW_FPS_COUNTER", "1", 1);
     FrameRate rate = createFrameRate(1);
+    EXPECT_FALSE(rate.shown) << "shown only once the shell asks";
     const SbTime start(1000.0);
     countFrame(rate, start);
-    EXPECT_TRUE(rate.shown);
     EXPECT_EQ(textOf(rate), "-- fps");
     // 49 frames 20 ms apart: still within the first second.
     for (int i = 1; i < 50; ++i) countFrame(rate, start + SbTime(0.02 * i));
     EXPECT_EQ(textOf(rate), "-- fps");
     countFrame(rate, start + SbTime(1.0));
     EXPECT_EQ(textOf(rate), "50.0 fps");
-
-    // Another value turns it off at the next figure, not before.
-    coin_setenv("COIN_SHOW_FPS_COUNTER", "0", 1);
+    // Two frames in the next second.
     countFrame(rate, start + SbTime(1.5));
-    EXPECT_TRUE(rate.shown);
+    EXPECT_EQ(textOf(rate), "50.0 fps");
     countFrame(rate, start + SbTime(2.0));
-    EXPECT_FALSE(rate.shown);
     EXPECT_EQ(textOf(rate), "2.0 fps");
     destroyFrameRate(rate);
-    coin_setenv("COIN_SHOW_FPS_COUNTER", "1", 1);
 }
 
 // ---- Sensor queues ---------------------------------------------------------
