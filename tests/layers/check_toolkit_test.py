@@ -5,13 +5,12 @@ of its own fails, naming it.
 usage: check_toolkit_test.py
 """
 
-import os
-import subprocess
-import sys
-import tempfile
 import unittest
+from functools import partial
 
-CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_toolkit.py")
+from small_tree import run_check as run_on_tree
+
+run_check = partial(run_on_tree, "check_toolkit.py")
 
 HEADER = """#pragma once
 // The boundary; comments may say void show(Window *window); without effect.
@@ -54,16 +53,6 @@ void closeProgress() {}
 }  // namespace toolkit
 """
 
-
-def run_check(files):
-    """Status and output of the check on a tree holding files {path: text}."""
-    with tempfile.TemporaryDirectory() as root:
-        for path, text in files.items():
-            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
-            with open(os.path.join(root, path), "w") as f:
-                f.write(text)
-        done = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
-        return done.returncode, done.stdout
 
 
 class CheckToolkitTest(unittest.TestCase):
