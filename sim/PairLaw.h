@@ -27,11 +27,12 @@ inline double pairFactor(double d2) {
     return kRepulsion / exactPowFour(d) - kAttraction / exactPowTwo(d);
 }
 
-// pairFactor of d2[0 .. n-1] into k[0 .. n-1], two at a time where the
-// machine has SSE2: the same correctly rounded operations, so the same bits.
+// pairFactor of d2[0 .. n-1] into k[0 .. n-1] for the baseline kernels: two
+// at a time where the compiler targets SSE2 (x86-64), else one at a time: the
+// same correctly rounded operations, so the same bits.
 // Requires every d2 to pass isPairInside. Inline: the step calls it for every
 // few pairs.
-__attribute__((always_inline)) inline void pairFactorsSse2(const double *d2, double *k, int32_t n) {
+__attribute__((always_inline)) inline void pairFactorsBaseline(const double *d2, double *k, int32_t n) {
     int32_t m = 0;
 #if defined(__SSE2__)
     // exactPowFour's steps, lane by lane.

@@ -38,8 +38,8 @@ constexpr uint32_t kDigestRun = 1u << 20;
 constexpr uint64_t kPowFourDigest = 0xbb00fc014a06ad96ull;
 
 struct Mismatches {
-    uint64_t runtime = 0, powFour = 0, powTwo = 0, emulated = 0, sse2 = 0, avx2 = 0;
-    float firstRuntime = 0, firstPowFour = 0, firstPowTwo = 0, firstEmulated = 0, firstSse2 = 0, firstAvx2 = 0;
+    uint64_t runtime = 0, powFour = 0, powTwo = 0, emulated = 0, baseline = 0, avx2 = 0;
+    float firstRuntime = 0, firstPowFour = 0, firstPowTwo = 0, firstEmulated = 0, firstBaseline = 0, firstAvx2 = 0;
 };
 
 void note(uint64_t &count, float &first, float d) {
@@ -50,7 +50,7 @@ void note(uint64_t &count, float &first, float d) {
 // powers and factors into out, their powers into digest.
 void checkRange(uint32_t lo, uint32_t hi, bool compareRuntime, Mismatches &out, BitDigest &digest) {
     constexpr uint32_t kBatch = 4096;
-    std::vector<double> d2(kBatch), expected(kBatch), sse2(kBatch), avx2(kBatch);
+    std::vector<double> d2(kBatch), expected(kBatch), baseline(kBatch), avx2(kBatch);
     using pair_kernels::Kernels;
     const bool haveAvx2 = pair_kernels::kernelsAvailable(Kernels::avx2);
     const bool haveInstruction = portable_pow::fusionAvailable(Fusion::instruction);
@@ -76,12 +76,12 @@ void checkRange(uint32_t lo, uint32_t hi, bool compareRuntime, Mismatches &out, 
             d2[i] = two;   // its square root is d again
             expected[i] = kRepulsion / four - kAttraction / two;
         }
-        pair_kernels::pairFactorsBatch(d2.data(), sse2.data(), static_cast<int32_t>(count), Kernels::sse2);
+        pair_kernels::pairFactorsBatch(d2.data(), baseline.data(), static_cast<int32_t>(count), Kernels::baseline);
         if (haveAvx2)
             pair_kernels::pairFactorsBatch(d2.data(), avx2.data(), static_cast<int32_t>(count), Kernels::avx2);
         for (uint32_t i = 0; i < count; ++i) {
             const float d = floatFromBits(start + i);
-            if (!sameBits(sse2[i], expected[i])) note(out.sse2, out.firstSse2, d);
+            if (!sameBits(baseline[i], expected[i])) note(out.baseline, out.firstBaseline, d);
             if (haveAvx2 && !sameBits(avx2[i], expected[i])) note(out.avx2, out.firstAvx2, d);
         }
     }
@@ -122,7 +122,7 @@ TEST(ExactPower, EveryFloatUpToSevenGivesThePowersAndFactorsOfPow) {
         EXPECT_EQ(m.powFour, 0u) << "exactPowFour differs from portablePowFour, first at " << m.firstPowFour;
         EXPECT_EQ(m.powTwo, 0u) << "exactPowTwo differs from d * d, first at " << m.firstPowTwo;
         EXPECT_EQ(m.emulated, 0u) << "the emulated fused operations differ, first at " << m.firstEmulated;
-        EXPECT_EQ(m.sse2, 0u) << "SSE2 kernels' factor differs, first at " << m.firstSse2;
+        EXPECT_EQ(m.baseline, 0u) << "Baseline kernels' factor differs, first at " << m.firstBaseline;
         EXPECT_EQ(m.avx2, 0u) << "AVX2 kernels' factor differs, first at " << m.firstAvx2;
     }
 }
