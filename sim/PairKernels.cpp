@@ -241,9 +241,9 @@ __attribute__((target("avx512f,avx512vl,avx2"), flatten)) void filterAvx512(
 }
 
 // pairFactor of d2[0 .. n-1] into k[0 .. n-1], four at a time, without a
-// branch: the steps of exactPowFour lane by lane, the rounding error of the
+// branch: the steps of glibcPowFour lane by lane, the rounding error of the
 // fourth power from one fused operation. A lane near halfway gets its factor
-// from pairFactor afterwards (which asks portablePowFour, as exactPowFour does); the few
+// from pairFactor afterwards (which asks portablePowFour, as glibcPowFour does); the few
 // such lanes are listed as they turn up, so that no test in the loop depends
 // on the data. d2 must hold a multiple of four entries past n that are
 // inside the cut-off.

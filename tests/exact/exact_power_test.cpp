@@ -1,6 +1,6 @@
 // The pair force's powers against what they replace, exhaustively where it
 // matters: portablePowFour against glibc's pow and a pinned digest of its
-// results, exactPowFour and exactPowTwo against them for every float in
+// results, glibcPowFour and exactPowTwo against them for every float in
 // (0, 7], the step's batch kernels against the plain formula for the same
 // distances, and the squared cut-off against sqrt(d2) < 7.
 
@@ -64,7 +64,7 @@ void checkRange(uint32_t lo, uint32_t hi, bool compareRuntime, Mismatches &out, 
             digest.add(four);
             if (compareRuntime && !sameBits(four, std::pow(x, 4.0))) note(out.runtime, out.firstRuntime, d);
             if (compareRuntime && !sameBits(two, std::pow(x, 2.0))) note(out.runtime, out.firstRuntime, d);
-            if (!sameBits(exactPowFour(d), four)) note(out.powFour, out.firstPowFour, d);
+            if (!sameBits(glibcPowFour(d), four)) note(out.powFour, out.firstPowFour, d);
             if (!sameBits(exactPowTwo(d), two)) note(out.powTwo, out.firstPowTwo, d);
             // The emulated fused operations, where portablePowFour takes the
             // instruction. They are slow: every 64th float, and every one
@@ -119,7 +119,7 @@ TEST(ExactPower, EveryFloatUpToSevenGivesThePowersAndFactorsOfPow) {
     for (unsigned t = 0; t < threads; ++t) {
         const Mismatches &m = results[t];
         EXPECT_EQ(m.runtime, 0u) << "portablePowFour or d * d differs from the C runtime's pow, first at " << m.firstRuntime;
-        EXPECT_EQ(m.powFour, 0u) << "exactPowFour differs from portablePowFour, first at " << m.firstPowFour;
+        EXPECT_EQ(m.powFour, 0u) << "glibcPowFour differs from portablePowFour, first at " << m.firstPowFour;
         EXPECT_EQ(m.powTwo, 0u) << "exactPowTwo differs from d * d, first at " << m.firstPowTwo;
         EXPECT_EQ(m.emulated, 0u) << "the emulated fused operations differ, first at " << m.firstEmulated;
         EXPECT_EQ(m.baseline, 0u) << "Baseline kernels' factor differs, first at " << m.firstBaseline;
@@ -132,7 +132,7 @@ TEST(ExactPower, EveryFloatUpToSevenGivesThePowersAndFactorsOfPow) {
 TEST(ExactPower, ArgumentsOutsideTheRangeGoToThePortablePow) {
     const float cases[] = {0.0f, -0.0f, -1.5f, std::nextafter(7.0f, 8.0f), 100.0f, INFINITY, NAN};
     for (float d : cases) {
-        EXPECT_TRUE(sameValue(exactPowFour(d), portablePowFour(d))) << d;
+        EXPECT_TRUE(sameValue(glibcPowFour(d), portablePowFour(d))) << d;
         if (runtimeIsTheReference()) {
             EXPECT_TRUE(sameValue(portablePowFour(d), std::pow(static_cast<double>(d), 4.0))) << d;
         }
