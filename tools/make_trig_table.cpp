@@ -1,11 +1,14 @@
 // Developer tool, not part of the product: the numbers behind
 // sim/PortableTrig.cpp, from MPFR and from the C runtime it runs on (glibc).
 //
+//   make_trig_table steps > sim/PortableTrigSteps.h
+//       sin(i/32) and cos(i/32), the quick phase's table, from MPFR alone.
 //   make_trig_table table > sim/PortableTrigTable.h
 //       glibc's sin and cos on every emission angle where they differ from
-//       portable_trig's nearest double; counts on standard error.
+//       portable_trig's nearest double; counts on standard error. Fails when
+//       a nearest double is not the correctly rounded one.
 //   make_trig_table constants
-//       the constants of sim/PortableTrig.cpp, for comparison.
+//       the other constants of sim/PortableTrig.cpp, for comparison.
 //   make_trig_table check COUNT
 //       nearestSin and nearestCos against MPFR on the doubles next to
 //       multiples of pi/2 and on COUNT pseudo-random doubles of every size;
@@ -38,6 +41,7 @@
 namespace {
 
 constexpr int32_t kDraws = 32768;
+constexpr int kLastStep = 202;   // the quick phase's last step: it runs below 202.5/32
 
 // The correctly rounded sine or cosine of x: MPFR rounds once, to 53 bits.
 double exactly(double x, bool sine) {
@@ -52,6 +56,48 @@ double exactly(double x, bool sine) {
     const double d = mpfr_get_d(result, MPFR_RNDN);
     mpfr_clears(angle, result, static_cast<mpfr_ptr>(nullptr));
     return d;
+}
+
+// sin(i/32) and cos(i/32) as hi + lo each, from MPFR at 2000 bits.
+void printSteps() {
+    mpfr_t v, c;
+    mpfr_inits2(2000, v, c, static_cast<mpfr_ptr>(nullptr));
+    for (int i = 0; i <= kLastStep; ++i) {
+        mpfr_set_ui(v, static_cast<unsigned long>(i), MPFR_RNDN);
+        mpfr_div_2ui(v, v, 5, MPFR_RNDN);
+        mpfr_cos(c, v, MPFR_RNDN);
+        mpfr_sin(v, v, MPFR_RNDN);
+        const double sh = mpfr_get_d(v, MPFR_RNDN), ch = mpfr_get_d(c, MPFR_RNDN);
+        mpfr_sub_d(v, v, sh, MPFR_RNDN);
+        mpfr_sub_d(c, c, ch, MPFR_RNDN);
+        std::printf("    {{%a, %a}, {%a, %a}},\n", sh, mpfr_get_d(v, MPFR_RNDN), ch, mpfr_get_d(c, MPFR_RNDN));
+    }
+    mpfr_clears(v, c, static_cast<mpfr_ptr>(nullptr));
+}
+
+int steps() {
+    std::printf(
+        "#pragma once\n"
+        "// sin(i/32) and cos(i/32) for i = 0 .. %d: the steps of the quick phase of\n"
+        "// sim/PortableTrig.cpp. Each as hi + lo, hi the double nearest the value\n"
+        "// and lo the double nearest the rest, so within 2^-106 of it; from MPFR\n"
+        "// at 2000 bits. Written by tools/make_trig_table.cpp; to make it again:\n"
+        "//   cmake --build build --target make_trig_table\n"
+        "//   build/tools/make_trig_table steps > sim/PortableTrigSteps.h\n"
+        "// (tools/check-trig-table.sh does that and compares.)\n"
+        "\n"
+        "struct TrigPair {\n"
+        "    double hi, lo;\n"
+        "};\n"
+        "struct TrigStep {\n"
+        "    TrigPair sine, cosine;\n"
+        "};\n"
+        "\n"
+        "constexpr TrigStep kTrigSteps[%d] = {\n",
+        kLastStep, kLastStep + 1);
+    printSteps();
+    std::printf("};\n");
+    return 0;
 }
 
 int table() {
@@ -166,20 +212,6 @@ int constants() {
         mpfr_clears(whole, high, static_cast<mpfr_ptr>(nullptr));
     }
     std::printf("\n");
-    std::printf("kSteps (sin i/32, cos i/32):\n");
-    for (int i = 0; i <= 202; ++i) {
-        mpfr_t c;
-        mpfr_init2(c, 2000);
-        mpfr_set_ui(v, static_cast<unsigned long>(i), MPFR_RNDN);
-        mpfr_div_2ui(v, v, 5, MPFR_RNDN);
-        mpfr_cos(c, v, MPFR_RNDN);
-        mpfr_sin(v, v, MPFR_RNDN);
-        const double sh = mpfr_get_d(v, MPFR_RNDN), ch = mpfr_get_d(c, MPFR_RNDN);
-        mpfr_sub_d(v, v, sh, MPFR_RNDN);
-        mpfr_sub_d(c, c, ch, MPFR_RNDN);
-        std::printf("    {{%a, %a}, {%a, %a}},\n", sh, mpfr_get_d(v, MPFR_RNDN), ch, mpfr_get_d(c, MPFR_RNDN));
-        mpfr_clear(c);
-    }
     for (int n = 2; n <= 23; ++n) {
         mpfr_fac_ui(v, static_cast<unsigned long>(n), MPFR_RNDN);
         mpfr_ui_div(v, 1, v, MPFR_RNDN);
@@ -245,9 +277,10 @@ int check(long count) {
 
 int main(int argc, char **argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "steps" && argc == 2) return steps();
     if (mode == "table" && argc == 2) return table();
     if (mode == "constants" && argc == 2) return constants();
     if (mode == "check" && argc == 3) return check(std::atol(argv[2]));
-    std::fprintf(stderr, "usage: make_trig_table table | constants | check COUNT\n");
+    std::fprintf(stderr, "usage: make_trig_table steps | table | constants | check COUNT\n");
     return 2;
 }
