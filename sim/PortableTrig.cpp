@@ -13,12 +13,27 @@
 // (every emission angle): x = i/32 + t, sin(i/32) and cos(i/32) from a table
 // of double-doubles, short series in t, with a bound on the error; when every
 // value within the bound rounds to the same double, that is the result. Else
-// (0.5% of the emission angles) the careful one: x = n pi/2 + r, r a double-double
-// exact to about 2^-150 relative, then Taylor series in u = r^2 with their
-// leading terms in double-double arithmetic, within about 2^-85 relative,
-// rounded once. Every product's rounding error is found exactly by Dekker's
-// method, every sum's by Knuth's, so the result depends on IEEE double
-// operations alone.
+// (0.5% of the emission angles) the careful one: x = n pi/2 + r, r a
+// double-double, then Taylor series in u = r^2 with their leading terms in
+// double-double arithmetic, rounded once. Every product's rounding error is
+// found exactly by Dekker's method, every sum's by Knuth's
+// (sim/RoundingError.h), so the result depends on IEEE double operations
+// alone.
+//
+// What follows proves, beside the code each step bounds:
+// - the quick phase returns the correctly rounded result whenever it returns;
+// - the careful phase's value before its one rounding is within 2^-82.8 of
+//   the exact one, relative (2^-86.7 but within n 2^-64 of n pi/2 below
+//   2^19), so its result is the correctly rounded one unless the exact value
+//   lies within 2^-29.8 ulp of a halfway point (a double y has |y| < 2^53
+//   ulp(y)). No emission angle is such a case: make_trig_table's table mode
+//   compared nearestSin and nearestCos on all of them with MPFR.
+// Notation: eps = 2^-53; an operation rounded to nearest is within eps of
+// its exact result, relative; "a within k eps" means relative to a.
+// tools/check-trig-table.sh measures both bounds against MPFR (the quick
+// one on every emission angle and near every multiple of pi/2 in its range,
+// the careful one near every multiple of pi/2 below 2^19, both on a million
+// random angles): the figures it printed are below as "measured".
 //
 // Constants: sin(i/32) and cos(i/32) are sim/PortableTrigSteps.h, which
 // tools/make_trig_table.cpp writes from MPFR; the hex digits of the others
@@ -51,9 +66,14 @@ inline Pair twoProduct(double a, double b) {
     return {p, e};
 }
 
-// Double-double product and sum, normalised, each within a few units of
-// 2^-104 relative (the sum where the two do not nearly cancel, as in the
-// series here, whose terms fall fast).
+// Double-double product and sum, normalised. A double-double a = hi + lo
+// has |lo| <= eps |hi|. The product: a.hi b.hi exactly (p), then the rounded
+// products a.hi b.lo and a.lo b.hi (each within eps^2 |ab| after rounding),
+// their rounded sum (2 eps^2), the rounded sum with p.lo (3 eps^2) and the
+// dropped a.lo b.lo (eps^2): within 8 eps^2 = 2^-103. The sum: a.lo + b.lo
+// and its sum with s.lo rounded, within eps^2 (|a| + |b|) and eps^2 (|a + b|
+// + |a| + |b|): within 3 eps^2 (|a| + |b|), about 3 eps^2 |a + b| where the
+// two do not cancel, as in the series here, whose terms fall fast.
 inline Pair mul(Pair a, Pair b) {
     const Pair p = twoProduct(a.hi, b.hi);
     return quickTwoSum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
@@ -65,12 +85,12 @@ inline Pair add(Pair a, Pair b) {
 }
 
 // pi/2 in four parts: the first three of at most 33 bits, so that n times
-// each is exact for n < 2^20; together about 157 bits.
+// each is exact for n < 2^20; the four sum to pi/2 within 2^-159.8.
 constexpr double kPiOverTwo1 = 0x1.921fb544p+0;
 constexpr double kPiOverTwo2 = 0x1.0b4611a6p-34;
 constexpr double kPiOverTwo3 = 0x1.3198a2ep-69;
 constexpr double kPiOverTwo4 = 0x1.b839a252049c1p-104;
-constexpr Pair kPiOverTwo = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
+constexpr Pair kPiOverTwo = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};   // within 2^-109
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 constexpr double kRoundingShift = 0x1.8p52;   // adding it rounds below 2^51 to an integer
 // Below it the four-part reduction is exact to its last term.
@@ -92,10 +112,12 @@ constexpr uint64_t kTwoOverPiBits[21] = {
 // The careful phase.
 
 // Taylor coefficients: sin r = r + r^3 S(u), S(u) = sum of kSine[j] u^j;
-// cos r = 1 + u C(u), C(u) = sum of kCosine[j] u^j (u = r^2). For |r| <=
-// pi/4 the omitted terms are below 2^-90 of the result. The leading ones are
-// double-doubles; the rest (kSineTail, kCosineTail) single doubles, whose
-// rounding errors stay below 2^-88 of the result.
+// cos r = 1 + u C(u), C(u) = sum of kCosine[j] u^j (u = r^2). The leading
+// ones are double-doubles (within eps^2); the rest (kSineTail, kCosineTail)
+// single doubles (within eps). Omitted, for |r| <= pi/4: from r^25/25! on in
+// the sine, at most 2^-91.9 of sin r; from r^24/24! on in the cosine, at
+// most 2^-86.9 of cos r (the terms alternate and fall, so the first one
+// omitted bounds them; both ratios are largest at |r| = pi/4).
 constexpr Pair kSine[5] = {
     {-0x1.5555555555555p-3, -0x1.5555555555555p-57},   // -1/3!
     {0x1.1111111111111p-7, 0x1.1111111111111p-63},     // 1/5!
@@ -133,8 +155,19 @@ struct Reduced {
     Pair r;
 };
 
-// x below kLargeAngle (Cody and Waite): n x pi/2 subtracted part by part;
-// n kPiOverTwo1 .. 3 are exact, x - n kPiOverTwo1 too (Sterbenz).
+// x below kLargeAngle (Cody and Waite): n x pi/2 subtracted part by part,
+// n the integer nearest x kTwoOverPi, n < 2^18.35 (so |r| <= pi/4 + 2^-33).
+// Exact: n kPiOverTwo1 .. 3 (19 + 33 bits), t = x - n kPiOverTwo1 (Sterbenz:
+// for n >= 1 they are within a factor 2), both twoSums, and the last
+// quickTwoSum (|s2.hi| >= |lo|, since |r| >= 2^-60.5 on every double here).
+// Rounded: n kPiOverTwo4 (below n 2^-103.2, so within n 2^-156.2), s.lo +
+// s2.lo (each below eps (|r| + n 2^-68.7): within 2 eps^2 |r| + n 2^-174),
+// and lo (below 2 eps |r| + n 2^-103.2: within 2 eps^2 |r| + n 2^-156.2);
+// with the four parts' n 2^-159.8 the error of r is below n 2^-155.1 + 2^-104
+// |r|. Relative to r that is largest where r is smallest for its n: over
+// every double in [pi/4, 2^19), n/|r| is at most 2^71.97 (n = 204551, r
+// 2^-54.33; the smallest r is 2^-60.49, at n = 29; make_trig_table check
+// finds both), so r is within 2^-83.0; where |r| >= n 2^-64, within 2^-91.0.
 inline Reduced reduceModerate(double x) {
     const double n = (x * kTwoOverPi + kRoundingShift) - kRoundingShift;
     const double t = x - n * kPiOverTwo1;
@@ -158,7 +191,9 @@ inline uint64_t twoOverPiBits(int first) {
 // in m 2^e 2/pi; the 256 from there on give it modulo 4 as a fixed-point
 // number f with 254 fraction bits, exact to m 2^-254 < 2^-201. Rounded to
 // the nearest quadrant, the rest times pi/2 is r. |x - n pi/2| is never
-// below 2^-62 for a double, so the rest keeps at least 140 exact bits.
+// below 2^-62 for a double, so the rest keeps at least 140 exact bits; its
+// top 106 are taken (within 2^-105) and multiplied by kPiOverTwo (within
+// 2^-109.7, and 8 eps^2 for mul): r within 2^-102.4.
 inline Reduced reduceLarge(double x) {
     const uint64_t bits = bitsOfDouble(x);
     const int e = static_cast<int>(bits >> 52) - 1075;
@@ -209,51 +244,52 @@ inline Reduced reduceLarge(double x) {
 // x = n pi/2 + r for a finite x >= pi/4.
 inline Reduced reduce(double x) { return x < kLargeAngle ? reduceModerate(x) : reduceLarge(x); }
 
-// The careful phase: sin r and cos r, rounded once, for |r| <= pi/4 (and a
-// little more).
-double carefulSine(Pair r) {
+// The careful phase: sin r and cos r before their one rounding, for |r| <=
+// pi/4 (and the 2^-33 more of reduceModerate, which changes no figure here).
+// The tail in double: the Horner steps on u.hi, within eps of u, keep it
+// within 2.01 eps, its first term 1/13! (1/14! for the cosine) dominating; the
+// lo part of S4 = kSine[4] + u tail adds two roundings, so S4 is within
+// 4.01 eps |u tail| <= 4.01 eps (pi/4)^2/13! = 2^-84.2, absolute. In sin r it
+// is multiplied by r^3 u^4 = r^11: at most 2^-87.6 of sin r. The cosine's C5
+// likewise within 2^-88.0, multiplied by u^6 = r^12: at most 2^-91.7 of cos r.
+// The double-double steps: each Horner step s = kSine[j] + u s has
+// |u s| < |kSine[j]|/32 ((pi/4)^2 over (2j+4)(2j+5) >= 20), so it adds at
+// most 8 + 3.3 eps^2 and shrinks what came before 32-fold: S and C within
+// 13 eps^2; r^3 S and u C within 13 + 8 + 8 + 8 = 37 eps^2 (u, r^3 and the
+// product); the last sum, with |r^3 S| < 0.12 |sin r| and |u C| < 0.44
+// |cos r|, within 9 eps^2 for the sine and 22 eps^2 = 2^-101.5 for the
+// cosine. Sum of it all, with the omitted terms: sin r within 2^-87.4, cos r
+// within 2^-86.8; with r's own error (which moves sin r and cos r by at most
+// as much, absolute, and |sin r| >= 0.9 |r|), the result is within 2^-82.8,
+// and within 2^-86.7 but where |r| < n 2^-64 < 2^-45.6 below 2^19.
+// Measured (make_trig_table check 1000000): 2^-86.99 at the doubles nearest
+// the multiples of pi/2 below 2^19, 2^-86.89 elsewhere.
+Pair carefulSine(Pair r) {
     const Pair u = mul(r, r);
     double tail = kSineTail[5];
     for (int j = 4; j >= 0; --j) tail = kSineTail[j] + u.hi * tail;
-    // S4 = kSine[4] + u tail, its error below 2^-88 of the result.
     Pair s = quickTwoSum(kSine[4].hi, kSine[4].lo + u.hi * tail);
     for (int j = 3; j >= 0; --j) s = add(kSine[j], mul(u, s));
     const Pair r3 = mul(r, u);
-    return add(r, mul(r3, s)).hi;
+    return add(r, mul(r3, s));
 }
 
-double carefulCosine(Pair r) {
+Pair carefulCosine(Pair r) {
     const Pair u = mul(r, r);
     double tail = kCosineTail[4];
     for (int j = 3; j >= 0; --j) tail = kCosineTail[j] + u.hi * tail;
     Pair c = quickTwoSum(kCosine[5].hi, kCosine[5].lo + u.hi * tail);
     for (int j = 4; j >= 0; --j) c = add(kCosine[j], mul(u, c));
-    return add(Pair{1.0, 0.0}, mul(u, c)).hi;
+    return add(Pair{1.0, 0.0}, mul(u, c));
 }
 
-// The careful phase for a finite x with |x| >= kTiny.
-double carefulSin(double x) {
-    const double ax = std::fabs(x);
-    const Reduced reduced = ax <= kQuarterPi ? Reduced{0, {ax, 0.0}} : reduce(ax);
-    double s;
-    switch (reduced.quadrant) {
-    case 0: s = carefulSine(reduced.r); break;
-    case 1: s = carefulCosine(reduced.r); break;
-    case 2: s = -carefulSine(reduced.r); break;
-    default: s = -carefulCosine(reduced.r); break;
-    }
-    return x < 0.0 ? -s : s;
-}
+inline Pair negated(Pair a) { return {-a.hi, -a.lo}; }
 
-double carefulCos(double x) {
+// |x| = n pi/2 + r for a finite x with |x| >= kTiny; r = |x|, exact, where
+// |x| <= kQuarterPi.
+inline Reduced reductionOf(double x) {
     const double ax = std::fabs(x);
-    const Reduced reduced = ax <= kQuarterPi ? Reduced{0, {ax, 0.0}} : reduce(ax);
-    switch (reduced.quadrant) {
-    case 0: return carefulCosine(reduced.r);
-    case 1: return -carefulSine(reduced.r);
-    case 2: return -carefulCosine(reduced.r);
-    default: return carefulSine(reduced.r);
-    }
+    return ax <= kQuarterPi ? Reduced{0, {ax, 0.0}} : reduce(ax);
 }
 
 // The quick phase.
@@ -262,11 +298,33 @@ double carefulCos(double x) {
 constexpr double kQuickRange = 202.5 / 32.0;
 
 // a cos t + b sin t for |t| <= 1/64, where a and b are sin(i/32) and
-// cos(i/32) or cos(i/32) and -sin(i/32): v.hi + v.lo and a bound on the
-// distance to the exact value. Only b.hi t needs its exact product; the
-// other terms are below 2^-12 |a| and 2^-18 |b| t, and each of their
-// roundings, the series' omitted terms and the table's errors too stay
-// within 2^-48 (|a| t^2 + |b| |t|^3) + 2^-100 |v|.
+// cos(i/32) or cos(i/32) and -sin(i/32): v.hi + v.lo and a bound on its
+// distance to the exact value. With A = |a| and B = |b t|, the exact value is
+//   a.hi + b.hi t                             exactly s.hi + s.lo + p.lo
+//   + a.lo + b.lo t + b.hi (sin t - t) + a.hi (cos t - 1)      rest, rounded
+//   + a.lo (cos t - 1) + b.lo (sin t - t)                      dropped
+//   + the table's errors                      below eps^2 (A + B)
+// and the errors, each a multiple of A t^2 or B t^2 (t^2 <= 2^-12):
+// - cosTail = t^2 (-1/2 + t^2 (...)): t2 within eps, the bracket within 1.001
+//   eps (its sum with -1/2; the small part's errors are below 2^-16 of it),
+//   the product and a.hi cosTail within 2 eps more: 2.01 eps A t^2. The
+//   omitted t^10/10! and beyond: below 2^-69 A t^2.
+// - sinTail = t^3 (-1/6 + t^2 (...)): -1/6 within eps, the sum one more, t
+//   t2 two, the products two: 6.01 eps of B t^2/6, 1.01 eps B t^2. The
+//   omitted t^9/9! and beyond: below 0.73 eps B t^2.
+// - dropped: below eps A t^2/2 and eps B t^2/6.
+// - rest's three sums: eps (A t^2/2 + 2 B t^2/6) + 3 eps^2 (A + B); b.lo t:
+//   eps^2 B; s.lo + p.lo (each below eps (A + B)): 2 eps^2 (A + B); its sum
+//   with rest: eps (A t^2/2 + B t^2/6) + 3 eps^2 (A + B).
+// In all below 3.51 eps A t^2 + 2.41 eps B t^2 + 10 eps^2 (A + B), so below
+// 2^-51 (A + B) t^2 + 2^-102.6 (A + B). The last term is below 2^-101 |v|
+// where A and B differ more than twofold (then |v| > 0.49 max(A, B) >=
+// (A + B)/3.1). Elsewhere i >= 1 (for i = 0 one of A and B is 0), so A >=
+// 2^-9.01 (the least |sin(i/32)| and |cos(i/32)|, at i = 201) and |t| >= A/2
+// >= 2^-10.01: there the last term is below 2^-82 (A + B) t^2. So the bound
+// below, 2^-48 (A + B) t^2 + 2^-100 |v|, holds, with room for its own
+// roundings. Measured (make_trig_table check 1000000, every emission angle
+// among them): the error is at most 0.077 of the bound.
 struct Quick {
     Pair v;
     double bound;
@@ -285,20 +343,24 @@ inline Quick quickRotation(Pair a, Pair b, double t) {
     return {v, bound};
 }
 
-// Whether every value within q.bound of q.v.hi + q.v.lo rounds to q.v.hi
-// (v normalised, v.hi a normal double).
-inline bool roundsSurely(const Quick &q) {
-    const uint64_t bits = bitsOfDouble(q.v.hi);
+// Whether every value within q.bound of hi + lo rounds to hi (hi + lo
+// normalised, hi a normal double, as every sine and cosine of the quick range
+// is). Such a value lies within |lo| + bound of hi: on lo's side that must
+// be below half the gap to the neighbour there (a quarter ulp toward zero
+// from a power of two, else half an ulp); on the other side it is at most
+// bound, kept below a quarter of that and so below half the gap there, which
+// is at least half of lo's side's. Then hi is the correctly rounded value.
+inline bool roundsSurely(const portable_trig::Unrounded &q) {
+    const uint64_t bits = bitsOfDouble(q.hi);
     const double ulp = doubleFromBits(bits & 0x7ff0000000000000ULL) * 0x1p-52;
-    // Half the gap to the neighbour on lo's side; below a power of two the
-    // gap is half an ulp.
-    const bool towardZero = q.v.lo != 0.0 && (q.v.lo < 0.0) != (q.v.hi < 0.0);
+    const bool towardZero = q.lo != 0.0 && (q.lo < 0.0) != (q.hi < 0.0);
     const bool powerOfTwo = (bits & 0xfffffffffffffULL) == 0;
     const double halfGap = towardZero && powerOfTwo ? 0.25 * ulp : 0.5 * ulp;
-    return std::fabs(q.v.lo) + q.bound < halfGap && q.bound < 0.25 * halfGap;
+    return std::fabs(q.lo) + q.bound < halfGap && q.bound < 0.25 * halfGap;
 }
 
-// The step i and t = |x| - i/32 (exact) for |x| < kQuickRange.
+// The step i and t = |x| - i/32 for |x| < kQuickRange: |t| <= 1/64, exact
+// (Sterbenz: for i >= 1, |x| and i/32 are within a factor 2).
 inline const TrigStep &stepOf(double ax, double &t) {
     const double i = (ax * 32.0 + kRoundingShift) - kRoundingShift;
     t = ax - i * 0x1p-5;
@@ -309,7 +371,10 @@ inline Pair pairOf(const TrigPair &p) { return {p.hi, p.lo}; }
 
 constexpr uint64_t kMagnitude = 0x7fffffffffffffffULL;
 constexpr uint64_t kInfinityBits = 0x7ff0000000000000ULL;
-constexpr double kTiny = 0x1p-27;   // below it sin x rounds to x, cos x to 1
+// Below it sin x rounds to x and cos x to 1: |sin x - x| <= |x|^3/6 <
+// 2^-56.6 |x| and 1 - cos x <= x^2/2 < 2^-55, less than a quarter ulp of x
+// and of 1.
+constexpr double kTiny = 0x1p-27;
 
 // The correction tables by hash, for a lookup in a probe or two: an angle
 // sits in the slot of its hash or in the next free one after it.
@@ -354,17 +419,55 @@ bool tabled(const CorrectionIndex &index, double x, double &value) {
 }  // namespace
 
 namespace portable_trig {
+Unrounded quickSin(double x) {
+    const double ax = std::fabs(x);
+    double t;
+    const TrigStep &step = stepOf(ax, t);
+    const Quick q = quickRotation(pairOf(step.sine), pairOf(step.cosine), t);
+    return x < 0.0 ? Unrounded{-q.v.hi, -q.v.lo, q.bound} : Unrounded{q.v.hi, q.v.lo, q.bound};
+}
+
+Unrounded quickCos(double x) {
+    double t;
+    const TrigStep &step = stepOf(std::fabs(x), t);
+    const Quick q = quickRotation(pairOf(step.cosine), negated(pairOf(step.sine)), t);
+    return {q.v.hi, q.v.lo, q.bound};
+}
+
+Unrounded carefulSin(double x) {
+    const Reduced reduced = reductionOf(x);
+    Pair s;
+    switch (reduced.quadrant) {
+    case 0: s = carefulSine(reduced.r); break;
+    case 1: s = carefulCosine(reduced.r); break;
+    case 2: s = negated(carefulSine(reduced.r)); break;
+    default: s = negated(carefulCosine(reduced.r)); break;
+    }
+    if (x < 0.0) s = negated(s);
+    return {s.hi, s.lo, 0.0};
+}
+
+Unrounded carefulCos(double x) {
+    const Reduced reduced = reductionOf(x);
+    Pair c;
+    switch (reduced.quadrant) {
+    case 0: c = carefulCosine(reduced.r); break;
+    case 1: c = negated(carefulSine(reduced.r)); break;
+    case 2: c = negated(carefulCosine(reduced.r)); break;
+    default: c = carefulSine(reduced.r); break;
+    }
+    return {c.hi, c.lo, 0.0};
+}
+
 double nearestSin(double x) {
     const double ax = doubleFromBits(bitsOfDouble(x) & kMagnitude);
     if (!(ax < doubleFromBits(kInfinityBits))) return x - x;   // NaN
     if (ax < kTiny) return x;
     if (ax < kQuickRange) {
-        double t;
-        const TrigStep &step = stepOf(ax, t);
-        const Quick q = quickRotation(pairOf(step.sine), pairOf(step.cosine), t);
-        if (roundsSurely(q)) return x < 0.0 ? -q.v.hi : q.v.hi;
+        const Unrounded q = quickSin(x);
+        if (roundsSurely(q)) return q.hi;
     }
-    return carefulSin(x);
+    return carefulSin(x).hi;
 }
 
 double nearestCos(double x) {
@@ -372,12 +475,10 @@ double nearestCos(double x) {
     if (!(ax < doubleFromBits(kInfinityBits))) return x - x;   // NaN
     if (ax < kTiny) return 1.0;
     if (ax < kQuickRange) {
-        double t;
-        const TrigStep &step = stepOf(ax, t);
-        const Quick q = quickRotation(pairOf(step.cosine), {-step.sine.hi, -step.sine.lo}, t);
-        if (roundsSurely(q)) return q.v.hi;
+        const Unrounded q = quickCos(x);
+        if (roundsSurely(q)) return q.hi;
     }
-    return carefulCos(x);
+    return carefulCos(x).hi;
 }
 }  // namespace portable_trig
 

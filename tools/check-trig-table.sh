@@ -9,7 +9,7 @@
 #      runtime is the glibc it was made with and the processor has FMA
 #      (else says why it skips that);
 #   3. runs "make_trig_table check COUNT": nearestSin and nearestCos against
-#      MPFR.
+#      MPFR, and the error bounds sim/PortableTrig.cpp derives, measured.
 # Usage: bash tools/check-trig-table.sh [COUNT]   (COUNT 1000000 if not given;
 # a few minutes). Ends with status 0 when everything agrees.
 set -euo pipefail

@@ -1,5 +1,7 @@
 // Developer tool, not part of the product: the numbers behind
-// sim/PortableTrig.cpp, from MPFR and from the C runtime it runs on (glibc).
+// sim/PortableTrig.cpp, from MPFR and from the C runtime it runs on (glibc),
+// and the check of its error bounds. tools/check-trig-table.sh installs what
+// it needs, builds it and runs it.
 //
 //   make_trig_table steps > sim/PortableTrigSteps.h
 //       sin(i/32) and cos(i/32), the quick phase's table, from MPFR alone.
@@ -11,8 +13,15 @@
 //       the other constants of sim/PortableTrig.cpp, for comparison.
 //   make_trig_table check COUNT
 //       nearestSin and nearestCos against MPFR on the doubles next to
-//       multiples of pi/2 and on COUNT pseudo-random doubles of every size;
-//       prints the cases that differ.
+//       multiples of pi/2 and on COUNT pseudo-random doubles of every size,
+//       printing the cases that differ; and the error bounds that
+//       sim/PortableTrig.cpp derives, measured: the quick phase's error over
+//       its bound on every emission angle, near the multiples of pi/2 of its
+//       range and on COUNT random angles in it; the careful phase's relative
+//       error at the double nearest every multiple of pi/2 below 2^19 (the
+//       hardest reductions; also the figures of that derivation, the
+//       smallest r and the largest n/|r|) and on the random doubles. Fails
+//       on a difference or a bound exceeded.
 //
 // Build: cmake --build build --target make_trig_table (needs libmpfr-dev).
 
@@ -236,13 +245,62 @@ long compare(double x) {
     return wrong;
 }
 
+// The bounds sim/PortableTrig.cpp derives for the careful phase: relative
+// error below 2^-82.8, and below 2^-86.7 where |r| >= n 2^-64.
+const double kCarefulBound = std::exp2(-82.8);
+const double kCarefulBoundAway = std::exp2(-86.7);
+
+// The largest error of the phases seen, with where.
+struct Worst {
+    double value = 0, x = 0;
+    const char *what = "";
+    void see(double v, double at, const char *name) {
+        if (v > value) value = v, x = at, what = name;
+    }
+};
+
+// |hi + lo - sin x| (or cos x), from MPFR at 320 bits; relative to the
+// exact value when relative.
+double errorOf(const portable_trig::Unrounded &u, double x, bool sine, bool relative) {
+    mpfr_t angle, exact, value;
+    mpfr_inits2(320, angle, exact, value, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_d(angle, x, MPFR_RNDN);
+    if (sine)
+        mpfr_sin(exact, angle, MPFR_RNDN);
+    else
+        mpfr_cos(exact, angle, MPFR_RNDN);
+    mpfr_set_d(value, u.hi, MPFR_RNDN);
+    mpfr_add_d(value, value, u.lo, MPFR_RNDN);   // exact at 320 bits
+    mpfr_sub(value, value, exact, MPFR_RNDN);
+    if (relative) mpfr_div(value, value, exact, MPFR_RNDN);
+    const double e = std::fabs(mpfr_get_d(value, MPFR_RNDN));
+    mpfr_clears(angle, exact, value, static_cast<mpfr_ptr>(nullptr));
+    return e;
+}
+
+// The quick phase at x: its error over its bound.
+void quickAt(double x, Worst &worst) {
+    worst.see(errorOf(portable_trig::quickSin(x), x, true, false) / portable_trig::quickSin(x).bound, x, "sin");
+    worst.see(errorOf(portable_trig::quickCos(x), x, false, false) / portable_trig::quickCos(x).bound, x, "cos");
+}
+
+// The careful phase at x: its relative error.
+void carefulAt(double x, Worst &worst) {
+    worst.see(errorOf(portable_trig::carefulSin(x), x, true, true), x, "sin");
+    worst.see(errorOf(portable_trig::carefulCos(x), x, false, true), x, "cos");
+}
+
+double log2Of(double v) { return v > 0 ? std::log2(v) : -INFINITY; }
+
 int check(long count) {
     long wrong = 0, tried = 0;
+    bool bounded = true;
+    mpfr_t v, r;
+    mpfr_inits2(320, v, r, static_cast<mpfr_ptr>(nullptr));
+
     // The hardest reductions: the doubles next to multiples of pi/2, below
     // 2^19 and beyond, and the double nearest to one of all
     // (6381956970095103 2^797, 2^-61 from it).
-    mpfr_t v;
-    mpfr_init2(v, 2000);
     for (long n = 1; n <= count / 8; n += 1 + n / 64) {
         mpfr_const_pi(v, MPFR_RNDN);
         mpfr_mul_si(v, v, n, MPFR_RNDN);
@@ -253,9 +311,49 @@ int check(long count) {
             tried += 4;
         }
     }
-    mpfr_clear(v);
     wrong += compare(std::ldexp(6381956970095103.0, 797));
     tried += 2;
+
+    // The careful phase at the double nearest every multiple of pi/2 below
+    // 2^19, the reduction's worst: its relative error, and the figures its
+    // bound rests on.
+    Worst carefulNear, carefulAway;   // |r| below n 2^-64, and the rest
+    double smallestR = INFINITY, largestRatio = 0;
+    long smallestAt = 0, largestAt = 0;
+    for (long n = 1;; ++n) {
+        mpfr_const_pi(v, MPFR_RNDN);
+        mpfr_mul_si(v, v, n, MPFR_RNDN);
+        mpfr_div_2ui(v, v, 1, MPFR_RNDN);
+        const double x = mpfr_get_d(v, MPFR_RNDN);
+        if (x >= 0x1p19) break;
+        mpfr_sub_d(r, v, x, MPFR_RNDN);
+        const double rest = std::fabs(mpfr_get_d(r, MPFR_RNDN));
+        if (rest < smallestR) smallestR = rest, smallestAt = n;
+        if (n / rest > largestRatio) largestRatio = n / rest, largestAt = n;
+        carefulAt(x, rest >= n * 0x1p-64 ? carefulAway : carefulNear);
+    }
+    // And near the quick range's multiples of pi/2, where the quick phase's
+    // sums cancel: its error over its bound.
+    Worst quick;
+    for (int n = 1; n <= 4; ++n) {
+        mpfr_const_pi(v, MPFR_RNDN);
+        mpfr_mul_si(v, v, n, MPFR_RNDN);
+        mpfr_div_2ui(v, v, 1, MPFR_RNDN);
+        const double near = mpfr_get_d(v, MPFR_RNDN);
+        double below = near, above = near;
+        for (int k = 0; k < 4096; ++k) {
+            for (double x : {below, above}) quickAt(x, quick);
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, INFINITY);
+        }
+    }
+    mpfr_clears(v, r, static_cast<mpfr_ptr>(nullptr));
+    // Every emission angle.
+    for (int32_t draw = 0; draw < kDraws; ++draw) {
+        for (double x : {static_cast<double>(emissionPolarAngle(draw, kGeneratorSpread)), emissionAzimuth(draw)})
+            quickAt(x, quick);
+    }
+
     // Pseudo-random doubles.
     uint64_t state = 0x9e3779b97f4a7c15ULL;
     for (long i = 0; i < count; ++i) {
@@ -268,9 +366,26 @@ int check(long count) {
         const double x = doubleFromBits(bits);
         wrong += compare(x);
         tried += 2;
+        if (std::fabs(x) >= 0x1p-27) carefulAt(x, carefulAway);
+        // An angle of the quick range, from the same draw.
+        const double q = 0x1p-27 + static_cast<double>(state >> 11) * 0x1p-53 * (202.5 / 32.0 - 0x1p-27);
+        if (q < 202.5 / 32.0) quickAt(q, quick);
     }
-    std::printf("%ld of %ld differ\n", wrong, tried);
-    return wrong == 0 ? 0 : 1;
+
+    std::printf("%ld of %ld differ from the correctly rounded value\n", wrong, tried);
+    std::printf("reduction below 2^19, at the double nearest n pi/2: smallest |r| 2^%.2f (n = %ld), "
+                "largest n/|r| 2^%.2f (n = %ld)\n",
+                log2Of(smallestR), smallestAt, log2Of(largestRatio), largestAt);
+    std::printf("quick phase: largest error over its bound %.3g (%s %a)\n", quick.value, quick.what, quick.x);
+    std::printf("careful phase within n 2^-64 of n pi/2: largest relative error 2^%.2f (%s %a), bound 2^-82.8\n",
+                log2Of(carefulNear.value), carefulNear.what, carefulNear.x);
+    std::printf("careful phase elsewhere: largest relative error 2^%.2f (%s %a), bound 2^-86.7\n",
+                log2Of(carefulAway.value), carefulAway.what, carefulAway.x);
+    if (!(quick.value < 1.0)) bounded = false;
+    if (!(carefulNear.value < kCarefulBound)) bounded = false;
+    if (!(carefulAway.value < kCarefulBoundAway)) bounded = false;
+    if (!bounded) std::printf("a bound is exceeded\n");
+    return wrong == 0 && bounded ? 0 : 1;
 }
 
 }  // namespace
