@@ -16,8 +16,8 @@
 #include <cmath>
 #include <cstdint>
 
-// d * d is exact in double for a float d (24 + 24 significant bits), and pow
-// returns an exactly representable power exactly.
+// pow(d, 2.0), exact: d * d is exact in double for a float d (24 + 24
+// significant bits), and pow returns an exactly representable power exactly.
 inline double exactPowTwo(float d) {
     const double x = d;
     return x * x;
@@ -55,9 +55,10 @@ __attribute__((always_inline)) inline void roundsLikePow(const Real &q, const Re
     likePow = magnitude * 0x1p52 < kHalfwayMargin * powerOfTwo;
 }
 
-// pow(d, 4.0): (d*d)*(d*d) where roundsLikePow holds, else portablePowFour,
-// the one call of it for a fourth power in the step.
-inline double exactPowFour(float d) {
+// pow(d, 4.0) as glibc gives it, misroundings included (not the exact d^4,
+// which pow misses near halfway): (d*d)*(d*d) where roundsLikePow holds, else
+// portablePowFour, the one call of it for a fourth power in the step.
+inline double glibcPowFour(float d) {
     const double x = d;
     if (d > 0.0f && d <= 7.0f) {
         const double s = x * x;

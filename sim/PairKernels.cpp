@@ -121,8 +121,8 @@ __attribute__((always_inline)) inline void walkQuery(const SpatialHashGrid &grid
     out.kept = kept;
 }
 
-// One candidate at a time, in plain scalar operations: the SSE2 kernels'
-// filter (and every processor's without x86 kernels).
+// One candidate at a time, in plain scalar operations: the baseline kernels'
+// filter, on every processor.
 struct ScalarLanes {
     static constexpr int32_t kWidth = 1;
     double px, py, pz;
@@ -140,7 +140,7 @@ struct ScalarLanes {
     static unsigned count(unsigned inside) { return inside; }   // 0 or 1
 };
 
-void filterSse2(const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &bucketPositions,
+void filterBaseline(const SpatialHashGrid &grid, const Bucket *const *visit, const BucketPositions &bucketPositions,
                 int32_t ownSlot, int32_t partnerSlot, double px, double py, double pz, PairList &out) {
     walkQuery<ScalarLanes>(grid, visit, bucketPositions, ownSlot, partnerSlot, px, py, pz, out);
 }
@@ -241,9 +241,9 @@ __attribute__((target("avx512f,avx512vl,avx2"), flatten)) void filterAvx512(
 }
 
 // pairFactor of d2[0 .. n-1] into k[0 .. n-1], four at a time, without a
-// branch: the steps of exactPowFour lane by lane, the rounding error of the
+// branch: the steps of glibcPowFour lane by lane, the rounding error of the
 // fourth power from one fused operation. A lane near halfway gets its factor
-// from pairFactor afterwards (which asks portablePowFour, as exactPowFour does); the few
+// from pairFactor afterwards (which asks portablePowFour, as glibcPowFour does); the few
 // such lanes are listed as they turn up, so that no test in the loop depends
 // on the data. d2 must hold a multiple of four entries past n that are
 // inside the cut-off.
@@ -309,7 +309,7 @@ const KernelSets &kernelSets() {
 void formFactors(double *squared, double *factor, int32_t n, Kernels kernels) {
     for (int32_t pad = 0; pad < kAvx2Lanes; ++pad) squared[n + pad] = 1.0;
 #if QUENDAR_X86_KERNELS
-    if (kernels != Kernels::sse2) {
+    if (kernels != Kernels::baseline) {
         alignas(16) int32_t slow[kMaxNeighbours + kAvx2Lanes];
         pairFactorsAvx2(squared, factor, n, slow);
         return;
@@ -317,7 +317,7 @@ void formFactors(double *squared, double *factor, int32_t n, Kernels kernels) {
 #else
     (void)kernels;
 #endif
-    pairFactorsSse2(squared, factor, n);
+    pairFactorsBaseline(squared, factor, n);
 }
 
 }  // namespace
@@ -358,7 +358,7 @@ void listPairs(const SpatialHashGrid &grid, const BucketPositions &bucketPositio
         filterAvx2(grid, visit, bucketPositions, ownSlot, partnerSlot, px, py, pz, out);
     else
 #endif
-        filterSse2(grid, visit, bucketPositions, ownSlot, partnerSlot, px, py, pz, out);
+        filterBaseline(grid, visit, bucketPositions, ownSlot, partnerSlot, px, py, pz, out);
 
     formFactors(out.squared, out.factor, out.kept, kernels);
 }
@@ -420,7 +420,7 @@ void pairFactorsBatch(const double *d2, double *k, int32_t n, Kernels kernels) {
 
 bool kernelsAvailable(Kernels kernels) {
     switch (kernels) {
-    case Kernels::sse2: return true;
+    case Kernels::baseline: return true;
     case Kernels::avx2: return kernelSets().avx2;
     case Kernels::avx512: return kernelSets().avx512;
     }
@@ -429,7 +429,7 @@ bool kernelsAvailable(Kernels kernels) {
 
 Kernels usableKernels(Kernels wanted) {
     if (wanted == Kernels::avx512 && !kernelsAvailable(Kernels::avx512)) wanted = Kernels::avx2;
-    if (wanted == Kernels::avx2 && !kernelsAvailable(Kernels::avx2)) wanted = Kernels::sse2;
+    if (wanted == Kernels::avx2 && !kernelsAvailable(Kernels::avx2)) wanted = Kernels::baseline;
     return wanted;
 }
 }  // namespace pair_kernels

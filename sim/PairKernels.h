@@ -19,14 +19,15 @@ struct BucketPositions;
 struct Particle;
 
 namespace pair_kernels {
-// The kernel sets, by the instruction set they need: sse2, a scalar filter
-// and factors two at a time with SSE2 (x86-64's baseline; on a processor
-// without SSE2 the same code in plain scalar operations); avx2, filter and
+// The kernel sets, by the instruction set they need: baseline, what every
+// processor runs: a scalar filter, and factors two at a time with SSE2 where
+// the compiler targets it (always on x86-64), else in plain scalar
+// operations (arm64 and every other processor); avx2, filter and
 // factors four at a time with AVX2 and FMA; avx512, whose filter takes eight
 // candidates at a time with AVX-512 (its factors are avx2's). All give the
 // same bits. Each particle system runs the widest the processor has unless
 // told otherwise; tests run the others beside it to show that they agree.
-enum class Kernels { sse2, avx2, avx512 };
+enum class Kernels { baseline, avx2, avx512 };
 // Whether the processor has the set (detected once, on first use).
 bool kernelsAvailable(Kernels kernels);
 // The widest set the processor has that is no wider than wanted: a set that

@@ -24,17 +24,18 @@ inline bool isPairInside(double d2) { return (d2 < kPairCutoffSquared) & (d2 > 0
 // k = 10 / pow(d, 4) - 2.5 / pow(d, 2), d the distance sqrt(d2) rounded to float.
 inline double pairFactor(double d2) {
     const float d = static_cast<float>(std::sqrt(d2));
-    return kRepulsion / exactPowFour(d) - kAttraction / exactPowTwo(d);
+    return kRepulsion / glibcPowFour(d) - kAttraction / exactPowTwo(d);
 }
 
-// pairFactor of d2[0 .. n-1] into k[0 .. n-1], two at a time where the
-// machine has SSE2: the same correctly rounded operations, so the same bits.
+// pairFactor of d2[0 .. n-1] into k[0 .. n-1] for the baseline kernels: two
+// at a time where the compiler targets SSE2 (x86-64), else one at a time: the
+// same correctly rounded operations, so the same bits.
 // Requires every d2 to pass isPairInside. Inline: the step calls it for every
 // few pairs.
-__attribute__((always_inline)) inline void pairFactorsSse2(const double *d2, double *k, int32_t n) {
+__attribute__((always_inline)) inline void pairFactorsBaseline(const double *d2, double *k, int32_t n) {
     int32_t m = 0;
 #if defined(__SSE2__)
-    // exactPowFour's steps, lane by lane.
+    // glibcPowFour's steps, lane by lane.
     const __m128d repulsion = _mm_set1_pd(kRepulsion);
     const __m128d attraction = _mm_set1_pd(kAttraction);
     for (; m + 2 <= n; m += 2) {
@@ -47,7 +48,7 @@ __attribute__((always_inline)) inline void pairFactorsSse2(const double *d2, dou
         decltype(q < e) likePow;   // LaneMask of q's type
         roundsLikePow(q, e, likePow);
         _mm_storeu_pd(k + m, _mm_sub_pd(_mm_div_pd(repulsion, q), _mm_div_pd(attraction, s)));
-        // A lane near halfway: pairFactor decides, asking pow as exactPowFour does.
+        // A lane near halfway: pairFactor decides, asking pow as glibcPowFour does.
         const int lanes = _mm_movemask_pd(__builtin_bit_cast(__m128d, likePow));
         if ((lanes & 1) == 0) k[m] = pairFactor(d2[m]);
         if ((lanes & 2) == 0) k[m + 1] = pairFactor(d2[m + 1]);

@@ -28,14 +28,13 @@ enum class Kernels;   // sim/PairKernels.h
 //   the force sums read their neighbours by slot. It is rebuilt with the grid
 //   at the start of each step and each particle's entry is rewritten when
 //   the step moves it; until then it holds the start-of-step position, which
-//   is what the particles after it must see even when the step has already
+//   is what the particles after it must see, also when the step has already
 //   re-emitted that particle to list its pairs early (the two-at-a-time sums).
-//   Measured against a compact per-index copy read by the sums, which it
-//   replaced: as fast or faster.
 // - The translation of the particle's SoTransform is the scene's copy: the
 //   only way the position reaches the screen. Written once a step.
-// Kept as floats: GCC 12 at -O2 has been seen to store the unrounded double
-// of a position update into a double copy, skipping the rounding to float.
+// Kept as floats, the position's own bits: into a double copy the compiler
+// may store a position update's double before its rounding to float (GCC 12
+// at -O2 has done so), a value the position never has.
 struct BucketPositions {
     int32_t start[kBucketCount];   // first slot of each bucket's entries
     float *x, *y, *z;              // owned; capacity + 8 slots each (the last 8 stay 0)

@@ -1,6 +1,6 @@
 // The pair force's powers against what they replace, exhaustively where it
 // matters: portablePowFour against glibc's pow and a pinned digest of its
-// results, exactPowFour and exactPowTwo against them for every float in
+// results, glibcPowFour and exactPowTwo against them for every float in
 // (0, 7], the step's batch kernels against the plain formula for the same
 // distances, and the squared cut-off against sqrt(d2) < 7.
 
@@ -38,8 +38,8 @@ constexpr uint32_t kDigestRun = 1u << 20;
 constexpr uint64_t kPowFourDigest = 0xbb00fc014a06ad96ull;
 
 struct Mismatches {
-    uint64_t runtime = 0, powFour = 0, powTwo = 0, emulated = 0, sse2 = 0, avx2 = 0;
-    float firstRuntime = 0, firstPowFour = 0, firstPowTwo = 0, firstEmulated = 0, firstSse2 = 0, firstAvx2 = 0;
+    uint64_t runtime = 0, powFour = 0, powTwo = 0, emulated = 0, baseline = 0, avx2 = 0;
+    float firstRuntime = 0, firstPowFour = 0, firstPowTwo = 0, firstEmulated = 0, firstBaseline = 0, firstAvx2 = 0;
 };
 
 void note(uint64_t &count, float &first, float d) {
@@ -50,7 +50,7 @@ void note(uint64_t &count, float &first, float d) {
 // powers and factors into out, their powers into digest.
 void checkRange(uint32_t lo, uint32_t hi, bool compareRuntime, Mismatches &out, BitDigest &digest) {
     constexpr uint32_t kBatch = 4096;
-    std::vector<double> d2(kBatch), expected(kBatch), sse2(kBatch), avx2(kBatch);
+    std::vector<double> d2(kBatch), expected(kBatch), baseline(kBatch), avx2(kBatch);
     using pair_kernels::Kernels;
     const bool haveAvx2 = pair_kernels::kernelsAvailable(Kernels::avx2);
     const bool haveInstruction = portable_pow::fusionAvailable(Fusion::instruction);
@@ -64,7 +64,7 @@ void checkRange(uint32_t lo, uint32_t hi, bool compareRuntime, Mismatches &out, 
             digest.add(four);
             if (compareRuntime && !sameBits(four, std::pow(x, 4.0))) note(out.runtime, out.firstRuntime, d);
             if (compareRuntime && !sameBits(two, std::pow(x, 2.0))) note(out.runtime, out.firstRuntime, d);
-            if (!sameBits(exactPowFour(d), four)) note(out.powFour, out.firstPowFour, d);
+            if (!sameBits(glibcPowFour(d), four)) note(out.powFour, out.firstPowFour, d);
             if (!sameBits(exactPowTwo(d), two)) note(out.powTwo, out.firstPowTwo, d);
             // The emulated fused operations, where portablePowFour takes the
             // instruction. They are slow: every 64th float, and every one
@@ -76,12 +76,12 @@ void checkRange(uint32_t lo, uint32_t hi, bool compareRuntime, Mismatches &out, 
             d2[i] = two;   // its square root is d again
             expected[i] = kRepulsion / four - kAttraction / two;
         }
-        pair_kernels::pairFactorsBatch(d2.data(), sse2.data(), static_cast<int32_t>(count), Kernels::sse2);
+        pair_kernels::pairFactorsBatch(d2.data(), baseline.data(), static_cast<int32_t>(count), Kernels::baseline);
         if (haveAvx2)
             pair_kernels::pairFactorsBatch(d2.data(), avx2.data(), static_cast<int32_t>(count), Kernels::avx2);
         for (uint32_t i = 0; i < count; ++i) {
             const float d = floatFromBits(start + i);
-            if (!sameBits(sse2[i], expected[i])) note(out.sse2, out.firstSse2, d);
+            if (!sameBits(baseline[i], expected[i])) note(out.baseline, out.firstBaseline, d);
             if (haveAvx2 && !sameBits(avx2[i], expected[i])) note(out.avx2, out.firstAvx2, d);
         }
     }
@@ -119,10 +119,10 @@ TEST(ExactPower, EveryFloatUpToSevenGivesThePowersAndFactorsOfPow) {
     for (unsigned t = 0; t < threads; ++t) {
         const Mismatches &m = results[t];
         EXPECT_EQ(m.runtime, 0u) << "portablePowFour or d * d differs from the C runtime's pow, first at " << m.firstRuntime;
-        EXPECT_EQ(m.powFour, 0u) << "exactPowFour differs from portablePowFour, first at " << m.firstPowFour;
+        EXPECT_EQ(m.powFour, 0u) << "glibcPowFour differs from portablePowFour, first at " << m.firstPowFour;
         EXPECT_EQ(m.powTwo, 0u) << "exactPowTwo differs from d * d, first at " << m.firstPowTwo;
         EXPECT_EQ(m.emulated, 0u) << "the emulated fused operations differ, first at " << m.firstEmulated;
-        EXPECT_EQ(m.sse2, 0u) << "SSE2 kernels' factor differs, first at " << m.firstSse2;
+        EXPECT_EQ(m.baseline, 0u) << "Baseline kernels' factor differs, first at " << m.firstBaseline;
         EXPECT_EQ(m.avx2, 0u) << "AVX2 kernels' factor differs, first at " << m.firstAvx2;
     }
 }
@@ -132,7 +132,7 @@ TEST(ExactPower, EveryFloatUpToSevenGivesThePowersAndFactorsOfPow) {
 TEST(ExactPower, ArgumentsOutsideTheRangeGoToThePortablePow) {
     const float cases[] = {0.0f, -0.0f, -1.5f, std::nextafter(7.0f, 8.0f), 100.0f, INFINITY, NAN};
     for (float d : cases) {
-        EXPECT_TRUE(sameValue(exactPowFour(d), portablePowFour(d))) << d;
+        EXPECT_TRUE(sameValue(glibcPowFour(d), portablePowFour(d))) << d;
         if (runtimeIsTheReference()) {
             EXPECT_TRUE(sameValue(portablePowFour(d), std::pow(static_cast<double>(d), 4.0))) << d;
         }

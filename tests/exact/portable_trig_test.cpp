@@ -1,6 +1,7 @@
 // The sine and cosine of emission: glibc's bits on every angle a draw can
-// give, the same bits everywhere (a pinned digest), and the nearest double
-// where MPFR says what it is.
+// give, the same bits everywhere (a pinned digest), the nearest double where
+// MPFR says what it is, and the two phases of the nearest double within the
+// error bounds sim/PortableTrig.cpp derives of each other.
 
 #include "sim/Emission.h"
 #include "sim/ParticleSystem.h"
@@ -79,6 +80,47 @@ TEST(PortableTrig, NearestDoubleWhereMpfrKnowsIt) {
         EXPECT_TRUE(sameBits(portable_trig::nearestSin(-c.x), -c.sine)) << std::hexfloat << c.x;
         EXPECT_TRUE(sameBits(portable_trig::nearestCos(-c.x), c.cosine)) << std::hexfloat << c.x;
     }
+}
+
+// The quick phase (a table and short series) and the careful one (a
+// reduction by pi/2 and long series) share no constant: where both run, they
+// must agree within the sum of their bounds, the quick one's own and 2^-82.8
+// relative for the careful one. A wrong entry of either's tables or
+// coefficients shows here. On every emission angle, and on the doubles
+// around each multiple of pi/2 of the quick range, where its sums cancel.
+TEST(PortableTrig, QuickAndCarefulPhasesAgreeWithinTheirBounds) {
+    const double carefulBound = std::exp2(-82.8);
+    int outside = 0;
+    auto check = [&](double x) {
+        if (std::fabs(x) < 0x1p-27) return;   // neither phase runs there
+        using portable_trig::Unrounded;
+        const Unrounded pairs[2][2] = {{portable_trig::quickSin(x), portable_trig::carefulSin(x)},
+                                       {portable_trig::quickCos(x), portable_trig::carefulCos(x)}};
+        for (const auto &pair : pairs) {
+            const Unrounded &quick = pair[0], &careful = pair[1];
+            // quick.hi - careful.hi is exact (the two are close); the rest's
+            // roundings are far below the bounds.
+            const double apart = (quick.hi - careful.hi) + (quick.lo - careful.lo);
+            if (!(std::fabs(apart) <= quick.bound + carefulBound * std::fabs(careful.hi)) && outside++ < 5)
+                ADD_FAILURE() << (&pair == &pairs[0] ? "sin " : "cos ") << std::hexfloat << x << ": apart by "
+                              << apart << ", bound " << quick.bound;
+        }
+    };
+    for (int32_t draw = 0; draw < 32768; ++draw) {
+        check(static_cast<double>(emissionPolarAngle(draw, kGeneratorSpread)));
+        check(emissionAzimuth(draw));
+    }
+    // The doubles nearest pi/2, pi, 3 pi/2 and 2 pi, and 512 either side.
+    for (double near : {0x1.921fb54442d18p+0, 0x1.921fb54442d18p+1, 0x1.2d97c7f3321d2p+2, 0x1.921fb54442d18p+2}) {
+        double below = near, above = near;
+        for (int k = 0; k <= 512; ++k) {
+            check(below);
+            check(-above);
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, INFINITY);
+        }
+    }
+    EXPECT_EQ(outside, 0);
 }
 
 TEST(PortableTrig, ZerosInfinitiesAndNaNs) {

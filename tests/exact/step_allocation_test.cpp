@@ -21,8 +21,8 @@ TEST(StepAllocation, ManyStepsAllocateNothing) {
         Kernels kernels;
     };
     const Case cases[] = {{1, 400, 2000, Kernels::avx512}, {1, 400, 500, Kernels::avx2},
-                          {1, 400, 500, Kernels::sse2},  {3, 3000, 100, Kernels::avx512},
-                          {3, 3000, 40, Kernels::sse2},  {2, 305, 1000, Kernels::avx2}};
+                          {1, 400, 500, Kernels::baseline},  {3, 3000, 100, Kernels::avx512},
+                          {3, 3000, 40, Kernels::baseline},  {2, 305, 1000, Kernels::avx2}};
     for (const Case &c : cases) {
         Fire fire = startHeadlessFire(c.generators, c.particles);
         ASSERT_NE(fire.system, nullptr);

@@ -40,11 +40,11 @@ TEST(StraightforwardMatch, WarmUpAndStepsGiveTheSameBits) {
     const Case cases[] = {{1, 300, 400}, {1, 400, 300}, {2, 1000, 60}, {3, 3000, 8}};
     auto grid = std::make_unique<SpatialHashGrid>(kGridCellSize);
     using pair_kernels::Kernels;
-    for (const Kernels kernels : {Kernels::avx512, Kernels::avx2, Kernels::sse2}) {
+    for (const Kernels kernels : {Kernels::avx512, Kernels::avx2, Kernels::baseline}) {
     if (!pair_kernels::kernelsAvailable(kernels)) continue;
     SCOPED_TRACE(kernels == Kernels::avx512 ? "AVX-512 kernels"
                  : kernels == Kernels::avx2 ? "AVX2 kernels"
-                                            : "SSE2 kernels");
+                                            : "baseline kernels");
     for (const Case &c : cases) {
         resetRandomState();
         Fire program = startHeadlessFire(c.generators, c.particles, FireStage::beforeWarmUp);

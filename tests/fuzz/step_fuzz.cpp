@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const struct {
         Kernels kernels;
         const char *name;
-    } sets[] = {{Kernels::sse2, "SSE2"}, {Kernels::avx2, "AVX2"}, {Kernels::avx512, "AVX-512"}};
+    } sets[] = {{Kernels::baseline, "baseline"}, {Kernels::avx2, "AVX2"}, {Kernels::avx512, "AVX-512"}};
     for (const auto &set : sets) {
         if (!pair_kernels::kernelsAvailable(set.kernels)) continue;
         ParticleSystem *system = build(setup);

@@ -1,6 +1,6 @@
 // The pair force, through every implementation the machine has: the
 // straightforward pair force of reference/ and the step's pair kernels with
-// each kernel set the processor runs (SSE2, AVX2, AVX-512). First the law,
+// each kernel set the processor runs (baseline, AVX2, AVX-512). First the law,
 // which every implementation must follow; then the cases where the kernels'
 // shortcuts could part from the straightforward force (shared buckets,
 // distance 0, not-a-number positions, the deferred partner, full buckets, the
@@ -34,8 +34,8 @@ struct PairForceSet {
     Kernels kernels;        // the kernel set, when not straightforward
 };
 
-const PairForceSet kEverySet[] = {{"straightforward", true, Kernels::sse2},
-                                  {"sse2", false, Kernels::sse2},
+const PairForceSet kEverySet[] = {{"straightforward", true, Kernels::baseline},
+                                  {"baseline", false, Kernels::baseline},
                                   {"avx2", false, Kernels::avx2},
                                   {"avx512", false, Kernels::avx512}};
 const PairForceSet kKernelSets[] = {kEverySet[1], kEverySet[2], kEverySet[3]};
@@ -627,7 +627,7 @@ TEST_P(PairKernelsMatchStraightforward, PairForcesInTheHardCases) {
         load(placed);
         fillGrid();
         ASSERT_EQ(c.shows(*system->grid, placed), "") << "the case no longer shows what it is for";
-        const std::vector<SbVec3f> expected = forces(placed, true, Kernels::sse2);
+        const std::vector<SbVec3f> expected = forces(placed, true, Kernels::baseline);
         const std::vector<SbVec3f> got = forces(placed, false, GetParam().kernels);
         ASSERT_EQ(got.size(), expected.size());
         for (std::size_t i = 0; i < got.size(); ++i)
@@ -663,7 +663,7 @@ TEST_P(PairKernelsMatchStraightforward, StepsInTheHardCases) {
     for (const MatchCase &c : kMatchCases) {
         SCOPED_TRACE(c.name);
         const std::vector<Placed> placed = c.particles();
-        const std::vector<Particle> expected = steps(placed, true, Kernels::sse2);
+        const std::vector<Particle> expected = steps(placed, true, Kernels::baseline);
         const std::vector<Particle> got = steps(placed, false, GetParam().kernels);
         ASSERT_EQ(got.size(), expected.size());
         for (std::size_t i = 0; i < got.size(); ++i) {
