@@ -9,6 +9,7 @@ CI_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$CI_DIR/../tools/lib.sh"
 
 # ci_install PACKAGE...: installs on the host those of PACKAGE that are missing.
+# Every stage asks for what it needs itself, so that each runs alone.
 ci_install() {
   local missing
   missing_packages "$@"

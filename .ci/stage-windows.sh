@@ -43,6 +43,9 @@ built=${1:-}
 [ -z "$built" ] || [ -x "$built/root/quendar/build/programs/quendar-sim" ] ||
   { echo "ci: $built holds no Linux build (root/quendar/build/programs/quendar-sim)" >&2; exit 2; }
 coin_cache=${QUENDAR_CI_COIN_CACHE-/var/cache/quendar-ci/coin-windows}
+# The roots, the host's X server for the installed program's window, and git
+# for the clone.
+ci_install mmdebstrap bubblewrap xvfb python3-xlib git
 
 # Under CI_WORK when .ci/run gives one: its end removes whatever is left there.
 root=$(mktemp -d "${CI_WORK:-${TMPDIR:-/tmp}}/root-windows.XXXXXX")
