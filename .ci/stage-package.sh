@@ -181,4 +181,8 @@ fi
 phase "$release-package" package
 phase "$release-again" package_again
 phase "$release-installed" package_installed
-echo "ci: passed; the package is $root/root/quendar/build-release/$deb"
+if [ -n "${2:-}" ]; then
+  echo "ci: passed; the package is $root/root/quendar/build-release/$deb"
+else
+  echo "ci: passed"
+fi
