@@ -1,16 +1,18 @@
 # shellcheck shell=bash
-# Helpers for .ci/run and its stages (sourced, never run): host packages, a
-# program's window opened and closed in a fresh root on a private X server of
-# the host, and the wall time of each phase.
+# Helpers for .ci/run and its stages (sourced, never run): host packages, and
+# a program's window opened and closed in a fresh root on a private X server
+# of the host. With them, those the set-up shares (tools/lib.sh): which
+# packages are missing, and `phase`, the wall time of each phase.
 
 CI_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tools/lib.sh
+. "$CI_DIR/../tools/lib.sh"
 
 # ci_install PACKAGE...: installs on the host those of PACKAGE that are missing.
+# Every stage asks for what it needs itself, so that each runs alone.
 ci_install() {
-  local p missing=()
-  for p in "$@"; do
-    [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
-  done
+  local missing
+  missing_packages "$@"
   [ ${#missing[@]} -gt 0 ] || return 0
   echo "ci: installing on the host: ${missing[*]}"
   apt-get update
@@ -101,31 +103,4 @@ stop_window_run() {
     wait "$WINDOW_RUN_PID" 2>/dev/null || true
     WINDOW_RUN_PID=
   fi
-}
-
-# phase NAME COMMAND...: runs COMMAND as one timed phase and prints its wall
-# time. COMMAND runs with the caller's set -e, so a failure ends the script;
-# phase_failed (call it from an EXIT trap) then reports the open phase.
-# Each result is also added to the file $CI_PHASES, when set, for a summary.
-PHASE_NAME=
-PHASE_START=
-phase() {
-  PHASE_NAME=$1
-  PHASE_START=$SECONDS
-  shift
-  echo "==== phase $PHASE_NAME: started $(date -u '+%H:%M:%S UTC')"
-  "$@"
-  phase_report passed
-}
-
-phase_failed() {
-  [ -z "$PHASE_NAME" ] || phase_report FAILED
-}
-
-phase_report() {
-  local took=$((SECONDS - PHASE_START)) line
-  line=$(printf '%-18s %-6s %3dm%02ds' "$PHASE_NAME" "$1" $((took / 60)) $((took % 60)))
-  echo "==== phase $line"
-  [ -z "${CI_PHASES:-}" ] || echo "$line" >>"$CI_PHASES"
-  PHASE_NAME=
 }

@@ -29,6 +29,8 @@ test_deadline=3600
 
 [ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: .ci/stage-setup.sh RELEASE [ROOT]" >&2; exit 2; }
 release=$1
+# The root, the host's X server for the window, and git for the clone.
+ci_install mmdebstrap bubblewrap xvfb python3-xlib git
 if [ $# -ge 2 ]; then
   root=$2
   keep_root=1

@@ -43,6 +43,9 @@ built=${1:-}
 [ -z "$built" ] || [ -x "$built/root/quendar/build/programs/quendar-sim" ] ||
   { echo "ci: $built holds no Linux build (root/quendar/build/programs/quendar-sim)" >&2; exit 2; }
 coin_cache=${QUENDAR_CI_COIN_CACHE-/var/cache/quendar-ci/coin-windows}
+# The root, the host's X server for the installed program's window, and git
+# for the clone.
+ci_install mmdebstrap bubblewrap xvfb python3-xlib git
 
 # Under CI_WORK when .ci/run gives one: its end removes whatever is left there.
 root=$(mktemp -d "${CI_WORK:-${TMPDIR:-/tmp}}/root-windows.XXXXXX")
@@ -81,7 +84,7 @@ fi
 # its own, made without a display before anything else runs in it.
 wine_env=(env WINEPREFIX=/root/installed WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d")
 wine=(/usr/lib/wine/wine64)
-installed() {
+installer_as_user_gets_it() {
   .ci/fresh-root.sh run "$root" -- "${wine_env[@]}" sh -c \
     "${wine[*]} wineboot --init >/dev/null 2>&1 && ${wine[*]} 'build-windows/$name.exe' /S && wineserver -w"
   local c
@@ -98,4 +101,4 @@ installed() {
   fi
   run_and_close_window "$root" "$window_deadline" "${wine_env[@]}" "${wine[@]}" 'C:\Program Files\quendar\quendar.exe'
 }
-phase windows-installed installed
+phase windows-installed installer_as_user_gets_it

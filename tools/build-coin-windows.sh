@@ -45,6 +45,8 @@ case "${1:-}" in
 esac
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tools/lib.sh
+. "$here/lib.sh"
 toolchain="$here/../cmake/x86_64-w64-mingw32.cmake"
 [ -f "$toolchain" ] || die "toolchain file missing: $toolchain"
 toolchain=$(cd "$(dirname "$toolchain")" && pwd)/$(basename "$toolchain")
@@ -78,11 +80,7 @@ recipe=$( { printf '%s\n' "${coin_options[@]}"; grep -v '^[[:space:]]*#' "$toolc
           | sha256sum | cut -c1-16)
 
 # --- what the build needs ----------------------------------------------------
-missing=()
-for pkg in g++-mingw-w64-x86-64-posix cmake make dpkg-dev libboost-dev; do
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$pkg")
-done
+missing_packages g++-mingw-w64-x86-64-posix cmake make dpkg-dev libboost-dev
 [ ${#missing[@]} -eq 0 ] \
   || die "missing packages: ${missing[*]} (install them: apt-get install ${missing[*]})"
 
@@ -117,7 +115,8 @@ apt_source=(apt-get "${root_apt[@]}")
 private_sources() {
   local entries
   # Every Debian archive (by its Release file's Origin) and suite that apt
-  # has a package index of main from.
+  # has a package index of main from. The $(...) are apt's fields, not the shell's.
+  # shellcheck disable=SC2016
   entries=$(apt-get indextargets --format '$(TARGET_OF) $(ORIGIN) $(COMPONENT) $(REPO_URI) $(RELEASE)' \
             | awk '$1 == "deb" && $2 == "Debian" && $3 == "main" { print $4, $5 }' | sort -u)
   [ -n "$entries" ] \

@@ -17,6 +17,9 @@
 # this does not know) ends with one line that says what to do, and status 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# installed, missing_packages and phase, shared with CI.
+# shellcheck source=tools/lib.sh
+. tools/lib.sh
 
 mode=${1:-run}
 shift || true
@@ -94,7 +97,6 @@ case " $os_id " in
   *) unknown_system "${os_name:-this system} is no Debian" ;;
 esac
 
-installed() { [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]; }
 # The version apt would install, or nothing when the archive (as apt's lists
 # know it) has no such package.
 candidate() {
@@ -169,15 +171,15 @@ choose() {
   local p
   if [ "$mode" != windows ]; then choose_soqt "$1" || return 1; fi
   if [ "$mode" = test ]; then choose_clang "$1" || return 1; fi
-  chosen=() missing=()
+  chosen=()
   for p in "${packages[@]}"; do
     case "$p" in
       SOQT) p=$soqt ;;
       *-N|*-N-dev) p=${p/-N/-$clang} ;;
     esac
     chosen+=("$p")
-    installed "$p" || missing+=("$p")
   done
+  missing_packages "${chosen[@]}"
   local cmake_version
   cmake_version=$(version_of cmake)
   if [ "$1" = 1 ] || installed cmake; then
@@ -233,23 +235,13 @@ if [ "$mode" != windows ]; then
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
-  install_start=$SECONDS
-  apt_get install -y --no-install-recommends "${missing[@]}" || apt_failed "install ${missing[*]}"
+  install_missing() { apt_get install -y --no-install-recommends "${missing[@]}" || apt_failed "install ${missing[*]}"; }
+  phase "${#missing[@]} packages" install_missing
   rm -f "$log"
   trap - EXIT
-  echo "setup.sh: installed ${#missing[@]} packages in $((SECONDS - install_start)) s"
 fi
 # The fuzz preset and the sanitizer runs take this clang and its symbolizer.
 [ "$mode" != test ] || export QUENDAR_CLANG_VERSION=$clang
-
-# step NAME COMMAND...: one phase of the Windows set-up, with its wall time.
-step() {
-  local name=$1 start=$SECONDS
-  shift
-  echo "setup.sh: $name"
-  "$@"
-  echo "setup.sh: $name took $((SECONDS - start)) s"
-}
 
 case "$mode" in
   run)
@@ -272,12 +264,12 @@ case "$mode" in
     # minutes of CPU time); its prefix goes to the first configure: the
     # preset cannot name it, and the build's cache keeps it.
     coin_prefix() { coin=$(bash tools/build-coin-windows.sh); }
-    step "Coin for Windows" coin_prefix
-    step "configure" cmake --preset windows -DCMAKE_FIND_ROOT_PATH="$coin"
-    step "build" cmake --build --preset windows -j"$jobs"
-    step "tests under Wine" ctest --preset windows -j"$jobs"
-    step "packages" sh -c 'cd build-windows && cpack'
-    step "packages under Wine" bash tests/package/windows_packages.sh build-windows
+    phase "Coin for Windows" coin_prefix
+    phase "configure" cmake --preset windows -DCMAKE_FIND_ROOT_PATH="$coin"
+    phase "build" cmake --build --preset windows -j"$jobs"
+    phase "tests under Wine" ctest --preset windows -j"$jobs"
+    phase "packages" sh -c 'cd build-windows && cpack'
+    phase "packages under Wine" bash tests/package/windows_packages.sh build-windows
     name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' build-windows/CPackConfig.cmake)
     echo "setup.sh: the Windows packages: build-windows/$name.zip and build-windows/$name.exe"
     ;;

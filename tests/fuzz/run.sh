@@ -29,12 +29,34 @@ mkdir -p "$out/artifacts"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-for t in "${targets[@]}"; do
-  echo "== running $t for ${seconds} s"
+# run_target TARGET: one fuzz target for its time, its output in
+# build-fuzz/TARGET.log; a line with its runs, or the log's end on a fault.
+run_target() {
+  local t=$1 start
   mkdir -p "$out/corpus/$t"
   start=$(date +%s)
-  "$out/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$out/artifacts/$t-" "$out/corpus/$t" "tests/fuzz/corpus/$t" \
-    >"$out/$t.log" 2>&1 || { tail -n 60 "$out/$t.log"; echo "FUZZ FAILED: $t"; exit 1; }
+  if ! "$out/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+         -artifact_prefix="$out/artifacts/$t-" "$out/corpus/$t" "tests/fuzz/corpus/$t" >"$out/$t.log" 2>&1; then
+    { tail -n 60 "$out/$t.log"; echo "FUZZ FAILED: $t"; } >&2
+    return 1
+  fi
   echo "   $t: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/$t.log" | grep -o '[0-9]*$') runs in $(( $(date +%s) - start )) s, no fault"
+}
+
+# A libFuzzer run uses one core: the targets run as many at a time as there
+# are cores, each still for its full time.
+running=0 failed=0
+for t in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+  echo "== running $t for ${seconds} s"
+  run_target "$t" &
+  running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+[ "$failed" -eq 0 ] || exit 1
