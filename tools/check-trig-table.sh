@@ -20,12 +20,8 @@ case "$count" in
   ''|*[!0-9]*) echo "usage: bash tools/check-trig-table.sh [COUNT]" >&2; exit 2 ;;
 esac
 
-missing=()
-for package in libmpfr-dev libgmp-dev; do
-  if [ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]; then
-    missing+=("$package")
-  fi
-done
+. tools/lib.sh
+missing_packages libmpfr-dev libgmp-dev
 if [ ${#missing[@]} -gt 0 ]; then
   echo "check-trig-table.sh: installing ${missing[*]} (MPFR and GMP, for tools/make_trig_table)"
   sudo=()
