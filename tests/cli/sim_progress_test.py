@@ -17,8 +17,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from terminal import TerminalStderr  # noqa: E402
 
 SIM = None
-# Seconds to wait for one run; the long run takes a few on an idle machine.
-DEADLINE = 600
+# Seconds to wait for one run, a hang guard below ctest's 1800: the long run
+# takes a few on an idle machine, some minutes under qemu on a loaded one.
+DEADLINE = 1500
 
 # A run long enough to show its progress however fast the machine (several
 # seconds here), and one far too short to (milliseconds natively; under an
