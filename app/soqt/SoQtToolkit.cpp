@@ -116,7 +116,9 @@ Window *init(int &argc, char **argv, const char *appName) {
     heldMessages = nullptr;
 
     for (const QString &line : held) std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    return new Window{widget};   // lives until the process ends, as the widget does
+    static Window mainWindow;   // the process has one, until it ends, as the widget
+    mainWindow.widget = widget;
+    return &mainWindow;
 }
 
 void show(Window *window) {

@@ -92,7 +92,9 @@ Window *init(int & /*argc*/, char ** /*argv*/, const char *appName) {
                                   CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) exitCannotOpenWindow("the main window was refused");
     setWindowText(window, appName);
-    return new Window{window};
+    static Window mainWindow;   // the process has one, until it ends
+    mainWindow.handle = window;
+    return &mainWindow;
 }
 
 void show(Window *mainWindow) {
